@@ -1,0 +1,18 @@
+# Native Linux build: the window-free logic and its tests under ASan and UBSan.
+set(sanitizers -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+target_compile_options(launcher_portable PRIVATE ${sanitizers})
+target_link_options(launcher_portable PUBLIC ${sanitizers})
+
+if(LAUNCHER_BUILD_TESTS)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  file(GLOB native_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
+  if(native_tests)
+    add_executable(native_tests ${native_tests})
+    target_link_libraries(native_tests PRIVATE launcher_portable GTest::gtest_main)
+    target_compile_options(native_tests PRIVATE ${sanitizers})
+    launcher_warnings(native_tests)
+    gtest_discover_tests(native_tests)
+  endif()
+endif()

@@ -1,0 +1,29 @@
+# The Windows build: the launcher library, the executable and the tests that run under Wine.
+enable_language(RC)
+
+set(LAUNCHER_WIN_DEFINITIONS UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601
+    LAUNCHER_LOGIN_URL=L"${LAUNCHER_LOGIN_URL}")
+set(LAUNCHER_SYSTEM_LIBS gdiplus ole32 oleaut32 uuid comctl32 wininet shell32 shlwapi
+    user32 gdi32 advapi32 kernel32 ws2_32)
+
+add_library(launcher_win STATIC ${LAUNCHER_WIN_SOURCES})
+target_include_directories(launcher_win PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/res)
+target_compile_definitions(launcher_win PUBLIC ${LAUNCHER_WIN_DEFINITIONS})
+target_link_libraries(launcher_win PUBLIC launcher_portable ${LAUNCHER_SYSTEM_LIBS})
+target_compile_definitions(launcher_portable PUBLIC ${LAUNCHER_WIN_DEFINITIONS})
+launcher_warnings(launcher_win)
+
+# The runtime goes in statically: the executable imports only system DLLs.
+set(LAUNCHER_STATIC_LINK -static -static-libgcc -static-libstdc++)
+
+add_executable(QorviSolvane WIN32 src/app/the_app.cpp res/launcher.rc)
+target_link_libraries(QorviSolvane PRIVATE launcher_win)
+target_link_options(QorviSolvane PRIVATE ${LAUNCHER_STATIC_LINK} -mwindows -municode)
+set_source_files_properties(res/launcher.rc PROPERTIES
+    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/res/resource.h")
+launcher_warnings(QorviSolvane)
+target_compile_options(QorviSolvane PRIVATE $<$<COMPILE_LANGUAGE:RC>:-c65001>)
+
+if(LAUNCHER_BUILD_TESTS)
+  include(cmake/WineTests.cmake)
+endif()

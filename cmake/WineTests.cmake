@@ -1,0 +1,35 @@
+# GoogleTest programs cross-built for Windows and run under Wine through
+# CMake's cross-compiling emulator (a wrapper that points Wine at this build's
+# prefix and X display; tools/wine-bench.sh prepares both).
+enable_testing()
+include(GoogleTest)
+
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+set(LAUNCHER_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
+configure_file(${CMAKE_SOURCE_DIR}/tools/wine-run.in ${LAUNCHER_WINE_RUN}
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                WORLD_READ WORLD_EXECUTE
+               @ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${LAUNCHER_WINE_RUN})
+
+# add_wine_test(<name> SOURCES <files...> [RESOURCES <rc files...>] [GUI])
+# One test program; every GoogleTest case in it becomes a CTest test of its own
+# and runs in a fresh process, so a stuck modal loop cannot take others down.
+function(add_wine_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;RESOURCES" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${T_RESOURCES})
+  target_link_libraries(${name} PRIVATE launcher_win wine_test_support gtest_main)
+  target_link_options(${name} PRIVATE ${LAUNCHER_STATIC_LINK})
+  launcher_warnings(${name})
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:RC>:-c65001>)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 90 RESOURCE_LOCK wine_display)
+endfunction()
+
+add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows ${CMAKE_BINARY_DIR}/tests/windows)

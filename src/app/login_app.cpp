@@ -1,0 +1,74 @@
+#include "app/login_app.h"
+
+#include <commctrl.h>
+#include <gdiplus.h>
+
+#include "app/app_services.h"
+#include "browser/custom_occ_manager.h"
+#include "browser/imp_idispatch.h"
+#include "game/game_dialog.h"
+#include "login/login_active_dlg.h"
+#include "login/login_dlg.h"
+
+namespace {
+constexpr UINT ID_HELP = 0xE146;
+constexpr wchar_t kRegistryKey[] = L"应用程序向导生成的本地应用程序";
+} // namespace
+
+CLoginApp& LoginApp() { return *static_cast<CLoginApp*>(fw::AfxGetApp()); }
+
+FW_BEGIN_MESSAGE_MAP(CLoginApp, fw::CWinApp)
+    fw::map::Command<ID_HELP, &CLoginApp::OnHelp>(),
+FW_END_MESSAGE_MAP()
+
+CLoginApp::CLoginApp() : fw::CWinApp(nullptr) {
+    m_dwRestartManagerSupportFlags = fw::AFX_RESTART_MANAGER_SUPPORT_RESTART;
+}
+
+BOOL CLoginApp::InitInstance() {
+    INITCOMMONCONTROLSEX icc{};
+    icc.dwSize = sizeof(icc);
+    icc.dwICC = ICC_WIN95_CLASSES;
+    ::InitCommonControlsEx(&icc);
+
+    fw::CWinApp::InitInstance();
+
+    // The manager stays registered for the life of the process and is never deleted.
+    auto* occManager = new CCustomOccManager;
+    m_pExternal = new CImpIDispatch;
+    fw::AfxEnableControlContainer(occManager);
+
+    Gdiplus::GdiplusStartupInput gdiplusInput; // version 1, no callback, nothing suppressed
+    Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr);
+
+    auto* shellManager = new CShellManager;
+    CMFCVisualManager::SetDefaultManager(kVisualManagerWindows);
+    SetRegistryKey(kRegistryKey);
+
+    {
+        CLoginDlg dlg;
+        m_pMainWnd = &dlg;
+        dlg.DoModal();
+
+        // The page window's window went with its owner; only the object is left.
+        if (dlg.m_pActiveDlg) {
+            delete dlg.m_pActiveDlg;
+            dlg.m_pActiveDlg = nullptr;
+        }
+        LeaveGame();
+        delete shellManager;
+        // After the game window, so that no browser can still hand the object out.
+        if (m_pExternal) delete m_pExternal;
+        ControlBarCleanUp();
+        m_pMainWnd = nullptr;
+    }
+    return FALSE;
+}
+
+int CLoginApp::ExitInstance() { return fw::CWinApp::ExitInstance(); }
+
+void CLoginApp::LeaveGame() {
+    if (!m_pGameDlg) return;
+    delete m_pGameDlg;
+    m_pGameDlg = nullptr;
+}

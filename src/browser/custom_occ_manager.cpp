@@ -1,0 +1,3 @@
+#include "browser/custom_occ_manager.h"
+
+fw::COleControlSite* CCustomOccManager::CreateSite(fw::COleControlContainer*) { return nullptr; }

@@ -1,0 +1,4 @@
+list(APPEND LAUNCHER_WIN_SOURCES
+  src/browser/custom_occ_manager.cpp
+  src/browser/imp_idispatch.cpp
+)

@@ -1,0 +1,66 @@
+#include "framework/app.h"
+
+#include <ole2.h>
+
+namespace fw {
+
+namespace {
+CWinApp* g_app = nullptr;
+HINSTANCE g_resourceModule = nullptr;
+} // namespace
+
+CWinApp* AfxGetApp() noexcept { return g_app; }
+CWnd* AfxGetMainWnd() noexcept { return g_app ? g_app->m_pMainWnd : nullptr; }
+
+HINSTANCE AfxGetInstanceHandle() noexcept {
+    return g_app && g_app->m_hInstance ? g_app->m_hInstance : ::GetModuleHandleW(nullptr);
+}
+
+HINSTANCE AfxGetResourceHandle() noexcept {
+    return g_resourceModule ? g_resourceModule : AfxGetInstanceHandle();
+}
+
+void AfxSetResourceHandle(HINSTANCE module) noexcept { g_resourceModule = module; }
+
+FW_BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+FW_END_MESSAGE_MAP()
+
+CWinApp::CWinApp(const wchar_t* appName) : m_pszAppName(appName) { g_app = this; }
+
+CWinApp::~CWinApp() {
+    if (g_app == this) g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() {
+    if (m_dwRestartManagerSupportFlags & AFX_RESTART_MANAGER_SUPPORT_RESTART)
+        ::RegisterApplicationRestart(nullptr, 0);
+    return TRUE;
+}
+
+int CWinApp::ExitInstance() {
+    return m_msgCur.message == WM_QUIT ? static_cast<int>(m_msgCur.wParam) : 0;
+}
+
+int CWinApp::Run() {
+    MSG msg{};
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        m_msgCur = msg;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    m_msgCur = msg;
+    return ExitInstance();
+}
+
+int AfxWinMain(HINSTANCE instance) {
+    CWinApp* app = AfxGetApp();
+    if (!app) return -1;
+    app->m_hInstance = instance;
+    // The hosted WebBrowser controls need a single-threaded OLE apartment.
+    const HRESULT ole = ::OleInitialize(nullptr);
+    int code = app->InitInstance() ? app->Run() : app->ExitInstance();
+    if (SUCCEEDED(ole)) ::OleUninitialize();
+    return code;
+}
+
+} // namespace fw

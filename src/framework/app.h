@@ -1,0 +1,52 @@
+// The application object and the process entry.
+#pragma once
+
+#include <windows.h>
+
+#include "framework/wnd.h"
+
+namespace fw {
+
+// Restart Manager support flags.
+constexpr DWORD AFX_RESTART_MANAGER_SUPPORT_RESTART = 0x01;
+
+class CWinApp : public CCmdTarget {
+    FW_DECLARE_MESSAGE_MAP()
+
+public:
+    // The one application object of the process; it registers itself.
+    explicit CWinApp(const wchar_t* appName = nullptr);
+    ~CWinApp() override;
+
+    // Start-up. Returning FALSE skips Run and goes straight to ExitInstance.
+    virtual BOOL InitInstance();
+    // The process exit code: the code of the WM_QUIT that ended the last message
+    // loop, or 0 when no loop ended through WM_QUIT.
+    virtual int ExitInstance();
+    // A plain message loop until WM_QUIT (only when InitInstance returned TRUE).
+    virtual int Run();
+
+    void SetRegistryKey(const wchar_t* key) { m_pszRegistryKey = key; }
+    void OnHelp() {}
+
+    const wchar_t* m_pszAppName = nullptr;
+    const wchar_t* m_pszRegistryKey = nullptr;
+    HINSTANCE m_hInstance = nullptr;
+    CWnd* m_pMainWnd = nullptr;
+    DWORD m_dwRestartManagerSupportFlags = 0;
+    // The last message any framework loop retrieved.
+    MSG m_msgCur{};
+};
+
+CWinApp* AfxGetApp() noexcept;
+CWnd* AfxGetMainWnd() noexcept;
+HINSTANCE AfxGetInstanceHandle() noexcept;
+// The module dialogs, bitmaps, icons and PNG images are loaded from.
+HINSTANCE AfxGetResourceHandle() noexcept;
+void AfxSetResourceHandle(HINSTANCE module) noexcept;
+
+// Runs the registered application: OLE on this thread, InitInstance, Run or
+// ExitInstance. Returns the process exit code.
+int AfxWinMain(HINSTANCE instance);
+
+} // namespace fw

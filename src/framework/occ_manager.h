@@ -1,0 +1,62 @@
+// ActiveX control support for dialogs: the control-container manager and the
+// hooks the dialog code calls while it builds a dialog from its template.
+#pragma once
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include <cstdarg>
+#include <memory>
+
+namespace fw {
+
+class CWnd;
+class COleControlSite;
+class COleControlContainer;
+
+// Makes the control sites of every ActiveX control the framework creates.
+class COccManager {
+public:
+    COccManager() = default;
+    COccManager(const COccManager&) = delete;
+    COccManager& operator=(const COccManager&) = delete;
+    virtual ~COccManager() = default;
+
+    virtual COleControlSite* CreateSite(COleControlContainer* container);
+};
+
+// Installs the manager for the whole process (it is never deleted).
+void AfxEnableControlContainer(COccManager* manager);
+COccManager* AfxGetOccManager();
+
+namespace occ {
+
+// What the dialog code keeps between cutting a template's ActiveX items out and
+// creating them in WM_INITDIALOG.
+class DialogControls {
+public:
+    virtual ~DialogControls() = default;
+};
+
+// Returns the template to create the dialog from: `tmpl` itself, or a copy with the
+// ActiveX items removed (recorded in `state`, which also owns the copy).
+const DLGTEMPLATE* PreCreateDialog(HINSTANCE module, UINT templateId, const DLGTEMPLATE* tmpl,
+                                   std::unique_ptr<DialogControls>& state);
+// Creates the recorded ActiveX items in the dialog, before OnInitDialog. False fails the dialog.
+bool CreateDialogControls(CWnd& dialog, DialogControls* state);
+// Tears down the dialog's control container (the dialog window is being destroyed).
+void DestroyContainer(CWnd& dialog);
+// The site of the ActiveX control `id` of the dialog, or null.
+COleControlSite* FindSite(CWnd& dialog, int id);
+// The window of a site's control (after DDX binding).
+HWND SiteWindow(COleControlSite* site);
+// Destroys the control behind a site.
+bool DestroyControl(COleControlSite* site);
+// Calls an automation member through a site (see CWnd::InvokeHelper).
+void InvokeHelperV(COleControlSite* site, DISPID dispid, WORD flags, VARTYPE returnType,
+                   void* returnValue, const BYTE* paramTypes, va_list args);
+// Offers a keyboard message to the in-place active control of the dialog; true if it took it.
+bool PreTranslateInput(CWnd& dialog, MSG* msg);
+
+} // namespace occ
+} // namespace fw

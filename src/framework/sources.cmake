@@ -1,0 +1,11 @@
+list(APPEND LAUNCHER_PORTABLE_SOURCES
+  src/framework/geometry.cpp
+)
+list(APPEND LAUNCHER_WIN_SOURCES
+  src/framework/app.cpp
+  src/framework/dialog.cpp
+  src/framework/gdi.cpp
+  src/framework/occ_manager.cpp
+  src/framework/runtime_class.cpp
+  src/framework/wnd.cpp
+)

@@ -1,0 +1,405 @@
+#include "framework/wnd.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "framework/app.h"
+#include "framework/geometry.h"
+#include "framework/occ_manager.h"
+
+namespace fw {
+
+namespace {
+
+// The object bound to a window and the procedure it replaced live in window properties,
+// so they survive whatever else subclasses the window.
+constexpr wchar_t kObjectProp[] = L"QorviSolvane.fw.object";
+
+// One frame per message being handled on this thread; nested messages stack up.
+struct MessageFrame {
+    MSG msg;
+    const MessageFrame* outer;
+};
+thread_local const MessageFrame* t_frame = nullptr;
+
+class FrameScope {
+public:
+    FrameScope(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept
+        : m_frame{{hwnd, msg, wp, lp, 0, {0, 0}}, t_frame} {
+        t_frame = &m_frame;
+    }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+    ~FrameScope() { t_frame = m_frame.outer; }
+
+private:
+    MessageFrame m_frame;
+};
+
+} // namespace
+
+CWnd* WindowFromHandle(HWND hwnd) noexcept { return CWnd::FromHandlePermanent(hwnd); }
+
+const MSG* GetCurrentMessage() noexcept { return t_frame ? &t_frame->msg : nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// CCmdTarget
+
+const CRuntimeClass* CCmdTarget::StaticClass() {
+    static const CRuntimeClass cls{"CCmdTarget", nullptr, nullptr};
+    return &cls;
+}
+
+const MessageMap* CCmdTarget::ThisMessageMap() {
+    static const MessageEntry end{};
+    static const MessageMap map{nullptr, &end, 0};
+    return &map;
+}
+
+const MessageEntry* CCmdTarget::FindMessageEntry(UINT msg) const {
+    const bool ctlColor = msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC;
+    for (const MessageMap* m = GetMessageMap(); m; m = m->base ? m->base() : nullptr) {
+        for (std::size_t i = 0; i < m->count; ++i) {
+            const MessageEntry& e = m->entries[i];
+            if ((e.kind == EntryKind::Message && e.message == msg) ||
+                (ctlColor && e.kind == EntryKind::CtlColor))
+                return &e;
+        }
+    }
+    return nullptr;
+}
+
+const MessageEntry* CCmdTarget::FindEntry(EntryKind kind, UINT message, UINT id) const {
+    for (const MessageMap* m = GetMessageMap(); m; m = m->base ? m->base() : nullptr) {
+        for (std::size_t i = 0; i < m->count; ++i) {
+            const MessageEntry& e = m->entries[i];
+            if (e.kind == kind && e.message == message && e.id == id) return &e;
+        }
+    }
+    return nullptr;
+}
+
+bool CCmdTarget::OnCmdMsg(UINT id, UINT code) {
+    const MessageEntry* e = FindEntry(EntryKind::Command, code, id);
+    if (!e) return false;
+    e->thunk(*this, MAKEWPARAM(id, code), 0);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Temporary wrappers for controls without an object of their own (GetDlgItem).
+
+struct TempChildren {
+    struct Entry {
+        HWND hwnd;
+        std::unique_ptr<CWnd> wnd;
+    };
+    std::vector<Entry> entries;
+
+    ~TempChildren() {
+        for (Entry& e : entries) e.wnd->m_hWnd = nullptr; // never destroy a window we do not own
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// CWnd
+
+FW_IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
+CWnd::~CWnd() {
+    delete std::exchange(m_tempChildren, nullptr);
+    if (m_hWnd && ::IsWindow(m_hWnd)) {
+        // Unbind first, so that no message of the dying window reaches a half-destroyed object.
+        HWND hwnd = m_hWnd;
+        COleControlSite* site = m_pCtrlSite;
+        UnsubclassWindow();
+        if (site)
+            occ::DestroyControl(site);
+        else
+            ::DestroyWindow(hwnd);
+    }
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND hwnd) noexcept {
+    return hwnd ? static_cast<CWnd*>(::GetPropW(hwnd, kObjectProp)) : nullptr;
+}
+
+void CWnd::AttachHandle(HWND hwnd) noexcept {
+    m_hWnd = hwnd;
+    ::SetPropW(hwnd, kObjectProp, this);
+}
+
+void CWnd::DetachHandle() noexcept {
+    if (m_hWnd) ::RemovePropW(m_hWnd, kObjectProp);
+    m_hWnd = nullptr;
+    delete std::exchange(m_tempChildren, nullptr);
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd) {
+    if (!hwnd || m_hWnd || FromHandlePermanent(hwnd)) return FALSE;
+    AttachHandle(hwnd);
+    PreSubclassWindow();
+    m_pfnSuper = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StaticWindowProc)));
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+    return parent ? SubclassWindow(::GetDlgItem(parent->m_hWnd, static_cast<int>(id))) : FALSE;
+}
+
+HWND CWnd::UnsubclassWindow() noexcept {
+    HWND hwnd = m_hWnd;
+    if (!hwnd) return nullptr;
+    if (m_pfnSuper &&
+        ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&StaticWindowProc))
+        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    m_pfnSuper = nullptr;
+    DetachHandle();
+    return hwnd;
+}
+
+BOOL CWnd::DestroyWindow() {
+    if (!m_hWnd) return FALSE;
+    if (m_pCtrlSite) return occ::DestroyControl(m_pCtrlSite) ? TRUE : FALSE;
+    return ::DestroyWindow(m_hWnd);
+}
+
+LRESULT CALLBACK CWnd::StaticWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    CWnd* wnd = FromHandlePermanent(hwnd);
+    if (!wnd) return ::DefWindowProcW(hwnd, msg, wp, lp);
+    FrameScope frame(hwnd, msg, wp, lp);
+    LRESULT result = 0;
+    try {
+        // The handler may delete `wnd` (a command that tears its own window down);
+        // after WindowProc returns only the local result is used.
+        result = wnd->WindowProc(msg, wp, lp);
+        if (msg == WM_NCDESTROY && FromHandlePermanent(hwnd) == wnd) {
+            if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == wnd) app->m_pMainWnd = nullptr;
+            wnd->UnsubclassWindow();
+            wnd->PostNcDestroy();
+        }
+    } catch (...) {
+        // Nothing may unwind through the system's dispatch code.
+    }
+    return result;
+}
+
+LRESULT CWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT result = 0;
+    if (DispatchToTables(msg, wp, lp, &result)) return result;
+    return DefWindowProc(msg, wp, lp);
+}
+
+LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (m_pfnSuper) return ::CallWindowProcW(m_pfnSuper, m_hWnd, msg, wp, lp);
+    return ::DefWindowProcW(m_hWnd, msg, wp, lp);
+}
+
+LRESULT CWnd::Default() {
+    const MSG* m = GetCurrentMessage();
+    return m ? DefWindowProc(m->message, m->wParam, m->lParam) : 0;
+}
+
+bool CWnd::ReflectToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+    HWND child = nullptr;
+    switch (msg) {
+    case WM_COMMAND: child = reinterpret_cast<HWND>(lp); break;
+    case WM_NOTIFY: child = reinterpret_cast<const NMHDR*>(lp)->hwndFrom; break;
+    case WM_DRAWITEM: {
+        auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        if (dis->CtlType != ODT_MENU) child = dis->hwndItem;
+        break;
+    }
+    default: return false;
+    }
+    CWnd* target = FromHandlePermanent(child);
+    return target && target != this && target->OnChildNotify(msg, wp, lp, result);
+}
+
+bool CWnd::DispatchToTables(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+    if (ReflectToChild(msg, wp, lp, result)) return true;
+    if (msg == WM_COMMAND) {
+        if (!OnCommand(wp, lp)) return false;
+        *result = 0;
+        return true;
+    }
+    if (msg == WM_NOTIFY) return OnNotify(wp, lp, result);
+    const MessageEntry* entry = FindMessageEntry(msg);
+    if (!entry) return false;
+    *result = entry->thunk(*this, wp, lp);
+    return true;
+}
+
+BOOL CWnd::OnCommand(WPARAM wp, LPARAM) {
+    const UINT id = LOWORD(wp);
+    const UINT code = HIWORD(wp);
+    if (OnCmdMsg(id, code)) return TRUE;
+    // Commands no window takes go to the application's table.
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(id, code);
+}
+
+BOOL CWnd::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
+    auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+    const MessageEntry* e = FindEntry(EntryKind::Notify, hdr->code, static_cast<UINT>(hdr->idFrom));
+    if (!e) return FALSE;
+    *result = e->thunk(*this, wp, lp);
+    return TRUE;
+}
+
+bool CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+LRESULT CWnd::OnNcHitTest(POINT) { return Default(); }
+void CWnd::OnPaint() { Default(); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+
+BOOL CWnd::ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd); }
+
+BOOL CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
+    return ::MoveWindow(m_hWnd, x, y, width, height, repaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    return ::SetWindowPos(m_hWnd, insertAfter ? insertAfter->m_hWnd : nullptr, x, y, cx, cy, flags);
+}
+
+BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
+BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
+void CWnd::SetWindowText(const wchar_t* text) { ::SetWindowTextW(m_hWnd, text); }
+
+std::wstring CWnd::GetWindowText() const {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(m_hWnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(m_hWnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void CWnd::GetWindowRect(RECT* rect) const { ::GetWindowRect(m_hWnd, rect); }
+void CWnd::GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
+
+void CWnd::ScreenToClient(RECT* rect) const {
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(rect), 2);
+}
+
+void CWnd::ClientToScreen(RECT* rect) const {
+    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(rect), 2);
+}
+
+void CWnd::InvalidateRect(const RECT* rect, BOOL erase) { ::InvalidateRect(m_hWnd, rect, erase); }
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
+    const DWORD style = static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_STYLE));
+    const DWORD changed = (style & ~remove) | add;
+    if (changed == style) return FALSE;
+    ::SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>(changed));
+    if (flags)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+    return TRUE;
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
+    const DWORD style = static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_EXSTYLE));
+    const DWORD changed = (style & ~remove) | add;
+    if (changed == style) return FALSE;
+    ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(changed));
+    if (flags)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+    return TRUE;
+}
+
+DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_STYLE)); }
+DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_EXSTYLE)); }
+int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+
+CWnd* CWnd::GetDlgItem(int id) const {
+    HWND child = ::GetDlgItem(m_hWnd, id);
+    if (!child) return nullptr;
+    if (CWnd* known = FromHandlePermanent(child)) return known;
+    if (!m_tempChildren) m_tempChildren = new TempChildren;
+    for (const TempChildren::Entry& e : m_tempChildren->entries)
+        if (e.hwnd == child) return e.wnd.get();
+    auto wrapper = std::make_unique<CWnd>();
+    wrapper->m_hWnd = child;
+    m_tempChildren->entries.push_back({child, std::move(wrapper)});
+    return m_tempChildren->entries.back().wnd.get();
+}
+
+CWnd* CWnd::GetParent() const { return FromHandlePermanent(::GetParent(m_hWnd)); }
+
+CWnd* CWnd::SetActiveWindow() { return FromHandlePermanent(::SetActiveWindow(m_hWnd)); }
+CWnd* CWnd::SetFocus() { return FromHandlePermanent(::SetFocus(m_hWnd)); }
+
+void CWnd::CenterWindow(CWnd* alternateOwner) {
+    RECT self{};
+    ::GetWindowRect(m_hWnd, &self);
+    Rect center, area;
+    if (GetStyle() & WS_CHILD) {
+        // A child is centred in its parent's client area.
+        HWND parent = ::GetParent(m_hWnd);
+        RECT client{};
+        ::GetClientRect(parent, &client);
+        center = area = {client.left, client.top, client.right, client.bottom};
+        ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&self), 2);
+    } else {
+        // A top-level window is centred over its owner (or the alternate) when that is
+        // visible and not minimised, else over the work area of the main window's monitor.
+        HWND over = alternateOwner ? alternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
+        if (over && (!::IsWindowVisible(over) || ::IsIconic(over))) over = nullptr;
+        MONITORINFO mi{sizeof(mi), {}, {}, 0};
+        if (over) {
+            RECT r{};
+            ::GetWindowRect(over, &r);
+            center = {r.left, r.top, r.right, r.bottom};
+            ::GetMonitorInfoW(::MonitorFromWindow(over, MONITOR_DEFAULTTONEAREST), &mi);
+            area = {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+        } else {
+            CWnd* main = AfxGetMainWnd();
+            HWND ref = main && main->m_hWnd ? main->m_hWnd : m_hWnd;
+            ::GetMonitorInfoW(::MonitorFromWindow(ref, MONITOR_DEFAULTTOPRIMARY), &mi);
+            center = area = {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+        }
+    }
+    const Point p = CenteredPosition(center, area, self.right - self.left, self.bottom - self.top);
+    ::SetWindowPos(m_hWnd, nullptr, static_cast<int>(p.x), static_cast<int>(p.y), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CWnd::SendMessage(UINT msg, WPARAM wp, LPARAM lp) { return ::SendMessageW(m_hWnd, msg, wp, lp); }
+BOOL CWnd::PostMessage(UINT msg, WPARAM wp, LPARAM lp) { return ::PostMessageW(m_hWnd, msg, wp, lp); }
+
+HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
+    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL,
+                                               reinterpret_cast<LPARAM>(icon)));
+}
+
+void CWnd::SetFont(HFONT font, BOOL redraw) {
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standard controls
+
+FW_IMPLEMENT_DYNAMIC(CButton, CWnd)
+
+bool CButton::OnChildNotify(UINT msg, WPARAM, LPARAM lp, LRESULT* result) {
+    if (msg != WM_DRAWITEM) return false;
+    DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lp));
+    *result = TRUE;
+    return true;
+}
+
+FW_IMPLEMENT_DYNAMIC(CStatic, CWnd)
+
+HBITMAP CStatic::SetBitmap(HBITMAP bitmap) {
+    return reinterpret_cast<HBITMAP>(
+        SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+}
+
+} // namespace fw

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs every test from nothing: installs what is missing, builds the native and the
+# Windows trees, runs the native tests, the Windows tests under Wine and the
+# end-to-end tests of the shipped executable, and prints one closing line.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/setup-deps.sh || { echo "dependency set-up failed"; exit 1; }
+
+failed=0
+run() { echo "== $*"; "$@" || failed=1; }
+
+run cmake --preset native >/dev/null
+run cmake --build --preset native
+run ctest --preset native
+
+run cmake --preset windows >/dev/null
+run cmake --build --preset windows
+run cmake --preset windows-x64 >/dev/null
+run cmake --build --preset windows-x64
+
+bash tools/wine-bench.sh up build/windows || { echo "wine bench failed to start"; exit 1; }
+trap 'bash tools/wine-bench.sh down build/windows' EXIT
+run ctest --preset windows
+
+# One closing line over all CTest runs.
+python3 tools/summarize-ctest.py build/native build/windows
+[ $failed = 0 ]

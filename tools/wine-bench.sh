@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The Wine test bench of one build directory.
+#   wine-bench.sh up <build-dir>     make the prefix (once), start Xvfb and a persistent wineserver
+#   wine-bench.sh down <build-dir>   stop what "up" started, and nothing else
+#   wine-bench.sh env <build-dir>    print the environment for running programs by hand
+# The prefix lives in <build-dir>/wineprefix, the display number in <build-dir>/wine-display.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+cmd=${1:-}
+build=$(mkdir -p "${2:?usage: wine-bench.sh up|down|env <build-dir>}" && cd "$2" && pwd)
+prefix=$build/wineprefix
+
+wine_env() {
+  export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
+}
+
+make_prefix() {
+  [ -f "$prefix/.bench-ready" ] && return 0
+  rm -rf "$prefix"
+  wine_env
+  # Created without a display on purpose: nothing in wineboot needs one.
+  DISPLAY= wineboot -i >/dev/null 2>&1 || true
+  wineserver -w
+  mkdir -p "$prefix/drive_c/windows/Fonts"
+  cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+  cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$prefix/drive_c/windows/Fonts/"
+  # regedit reads Unicode only from a UTF-16 file with a byte-order mark.
+  { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$here/wine-prefix.reg"; } >"$prefix/drive_c/bench.reg"
+  DISPLAY= wine regedit /S 'C:\bench.reg' >/dev/null 2>&1 || true
+  wineserver -w
+  touch "$prefix/.bench-ready"
+}
+
+free_display() {
+  local n
+  for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then echo "$n"; return 0; fi
+  done
+  echo "no free X display number" >&2; return 1
+}
+
+up() {
+  make_prefix
+  if [ -s "$build/xvfb.pid" ] && kill -0 "$(cat "$build/xvfb.pid")" 2>/dev/null; then
+    return 0
+  fi
+  local n
+  n=$(free_display)
+  Xvfb ":$n" -screen 0 1600x900x24 -nolisten tcp >"$build/xvfb.log" 2>&1 &
+  echo $! >"$build/xvfb.pid"
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  echo ":$n" >"$build/wine-display"
+  wine_env
+  export DISPLAY=":$n"
+  wineserver -p
+}
+
+down() {
+  wine_env
+  wineserver -k 2>/dev/null || true
+  if [ -s "$build/xvfb.pid" ]; then
+    kill "$(cat "$build/xvfb.pid")" 2>/dev/null || true
+    rm -f "$build/xvfb.pid"
+  fi
+  rm -f "$build/wine-display"
+}
+
+case $cmd in
+  up) up ;;
+  down) down ;;
+  env)
+    echo "export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d"
+    [ -s "$build/wine-display" ] && echo "export DISPLAY=$(cat "$build/wine-display")"
+    ;;
+  *) echo "usage: wine-bench.sh up|down|env <build-dir>" >&2; exit 2 ;;
+esac
