@@ -4,7 +4,9 @@ namespace {
 const char* g_visualManager = nullptr;
 }
 
-void CMFCVisualManager::SetDefaultManager(const char* visualManagerClass) { g_visualManager = visualManagerClass; }
+void CMFCVisualManager::SetDefaultManager(const char* visualManagerClass) {
+    g_visualManager = visualManagerClass;
+}
 const char* CMFCVisualManager::DefaultManager() { return g_visualManager; }
 
 void ControlBarCleanUp() {}

@@ -33,8 +33,8 @@ STDMETHODIMP CImpIDispatch::GetIDsOfNames(REFIID, LPOLESTR* rgszNames, UINT cNam
         const wchar_t* name = rgszNames[i] ? rgszNames[i] : L"";
         const int nameLength = static_cast<int>(wcsnlen(name, kComparedChars));
         if (nameLength == kComparedChars &&
-            ::CompareStringW(lcid, NORM_IGNOREWIDTH, kMemberName, kComparedChars, name,
-                             kComparedChars) == CSTR_EQUAL) {
+            ::CompareStringW(lcid, NORM_IGNOREWIDTH, kMemberName, kComparedChars, name, kComparedChars) ==
+                CSTR_EQUAL) {
             rgDispId[i] = DISPID_XXYYZZ;
         } else {
             rgDispId[i] = DISPID_UNKNOWN;

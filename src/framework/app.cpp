@@ -37,9 +37,7 @@ BOOL CWinApp::InitInstance() {
     return TRUE;
 }
 
-int CWinApp::ExitInstance() {
-    return m_msgCur.message == WM_QUIT ? static_cast<int>(m_msgCur.wParam) : 0;
-}
+int CWinApp::ExitInstance() { return m_msgCur.message == WM_QUIT ? static_cast<int>(m_msgCur.wParam) : 0; }
 
 int CWinApp::Run() {
     MSG msg{};

@@ -20,7 +20,8 @@ HWND ModalOwner(CWnd* parent) {
         CWnd* main = AfxGetMainWnd();
         owner = main ? main->m_hWnd : nullptr;
     }
-    while (owner && (::GetWindowLongW(owner, GWL_STYLE) & WS_CHILD)) owner = ::GetParent(owner);
+    while (owner && (::GetWindowLongW(owner, GWL_STYLE) & WS_CHILD))
+        owner = ::GetParent(owner);
     if (owner) owner = ::GetLastActivePopup(owner);
     return owner;
 }
@@ -69,13 +70,11 @@ FW_IMPLEMENT_DYNAMIC(CDialog, CWnd)
 FW_IMPLEMENT_DYNAMIC(CDialogEx, CDialog)
 
 FW_BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    map::Message<WM_INITDIALOG, &CDialog::HandleInitDialog>(),
-    map::Command<IDOK, &CDialog::OnOkCommand>(),
-    map::Command<IDCANCEL, &CDialog::OnCancelCommand>(),
-    map::Destroy<&CDialog::HandleDestroy>(),
-FW_END_MESSAGE_MAP()
+map::Message<WM_INITDIALOG, &CDialog::HandleInitDialog>(), map::Command<IDOK, &CDialog::OnOkCommand>(),
+    map::Command<IDCANCEL, &CDialog::OnCancelCommand>(), map::Destroy<&CDialog::HandleDestroy>(),
+    FW_END_MESSAGE_MAP()
 
-CDialog::~CDialog() {
+        CDialog::~CDialog() {
     // Destroy the window while this object can still handle WM_DESTROY.
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
 }
@@ -91,8 +90,8 @@ HWND CDialog::CreateFromTemplate(HWND owner) {
     tmpl = occ::PreCreateDialog(module, m_nIDHelp, tmpl, m_occState);
     m_bInitFailed = false;
     CDialog* outer = std::exchange(t_creating, this);
-    HWND hwnd = ::CreateDialogIndirectParamW(module, tmpl, owner, &StaticDialogProc,
-                                             reinterpret_cast<LPARAM>(this));
+    HWND hwnd =
+        ::CreateDialogIndirectParamW(module, tmpl, owner, &StaticDialogProc, reinterpret_cast<LPARAM>(this));
     t_creating = outer;
     if (hwnd && m_bInitFailed) {
         ::DestroyWindow(hwnd);

@@ -14,7 +14,8 @@ class CDialog;
 // Handed to DoDataExchange; binds template controls to member objects.
 class CDataExchange {
 public:
-    CDataExchange(CDialog* dialog, BOOL saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+    CDataExchange(CDialog* dialog, BOOL saveAndValidate)
+        : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
     CDialog* m_pDlgWnd;
     BOOL m_bSaveAndValidate;
 };
@@ -82,8 +83,7 @@ bool PumpOneMessage();
 // Runs the framework's message loop while keepGoing() holds. Every message retrieved
 // becomes the application's current message. Returns false when WM_QUIT ended the
 // loop; the quit is posted again with the same code so that enclosing loops end too.
-template <typename F>
-bool PumpMessagesWhile(const F& keepGoing) {
+template <typename F> bool PumpMessagesWhile(const F& keepGoing) {
     while (keepGoing())
         if (!PumpOneMessage()) return false;
     return true;

@@ -1,16 +1,15 @@
 // RAII owners for Win32 handles and COM pointers.
 #pragma once
 
-#include <windows.h>
 #include <objbase.h>
+#include <windows.h>
 
 #include <utility>
 
 namespace fw {
 
 // Owns one handle of a kind described by Traits (its invalid value and how to close it).
-template <typename Traits>
-class UniqueHandle {
+template <typename Traits> class UniqueHandle {
 public:
     using Handle = typename Traits::Handle;
 
@@ -116,8 +115,7 @@ private:
 };
 
 // Owns one COM reference.
-template <typename T>
-class ComPtr {
+template <typename T> class ComPtr {
 public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) noexcept {}
@@ -154,8 +152,7 @@ public:
     }
     void** put_void() noexcept { return reinterpret_cast<void**>(put()); }
 
-    template <typename U>
-    ComPtr<U> query() const noexcept {
+    template <typename U> ComPtr<U> query() const noexcept {
         ComPtr<U> out;
         if (m_p) m_p->QueryInterface(__uuidof(U), out.put_void());
         return out;

@@ -2,8 +2,8 @@
 // hooks the dialog code calls while it builds a dialog from its template.
 #pragma once
 
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include <cstdarg>
 #include <memory>
@@ -53,8 +53,8 @@ HWND SiteWindow(COleControlSite* site);
 // Destroys the control behind a site.
 bool DestroyControl(COleControlSite* site);
 // Calls an automation member through a site (see CWnd::InvokeHelper).
-void InvokeHelperV(COleControlSite* site, DISPID dispid, WORD flags, VARTYPE returnType,
-                   void* returnValue, const BYTE* paramTypes, va_list args);
+void InvokeHelperV(COleControlSite* site, DISPID dispid, WORD flags, VARTYPE returnType, void* returnValue,
+                   const BYTE* paramTypes, va_list args);
 // Offers a keyboard message to the in-place active control of the dialog; true if it took it.
 bool PreTranslateInput(CWnd& dialog, MSG* msg);
 

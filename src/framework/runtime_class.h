@@ -31,23 +31,23 @@ struct RuntimeClassRegistration {
 
 } // namespace fw
 
-#define FW_DECLARE_RUNTIME_CLASS(Class)                                                            \
-public:                                                                                            \
-    static const ::fw::CRuntimeClass* StaticClass();                                               \
+#define FW_DECLARE_RUNTIME_CLASS(Class)                                                                      \
+public:                                                                                                      \
+    static const ::fw::CRuntimeClass* StaticClass();                                                         \
     const ::fw::CRuntimeClass* GetRuntimeClass() const override { return StaticClass(); }
 
 // Type information only.
-#define FW_IMPLEMENT_DYNAMIC(Class, Base)                                                          \
-    const ::fw::CRuntimeClass* Class::StaticClass() {                                              \
-        static const ::fw::CRuntimeClass cls{#Class, Base::StaticClass(), nullptr};                \
-        return &cls;                                                                               \
+#define FW_IMPLEMENT_DYNAMIC(Class, Base)                                                                    \
+    const ::fw::CRuntimeClass* Class::StaticClass() {                                                        \
+        static const ::fw::CRuntimeClass cls{#Class, Base::StaticClass(), nullptr};                          \
+        return &cls;                                                                                         \
     }
 
 // Type information and creation by name.
-#define FW_IMPLEMENT_DYNCREATE(Class, Base)                                                        \
-    const ::fw::CRuntimeClass* Class::StaticClass() {                                              \
-        static const ::fw::CRuntimeClass cls{#Class, Base::StaticClass(),                          \
-                                             []() -> ::fw::CCmdTarget* { return new Class; }};     \
-        return &cls;                                                                               \
-    }                                                                                              \
+#define FW_IMPLEMENT_DYNCREATE(Class, Base)                                                                  \
+    const ::fw::CRuntimeClass* Class::StaticClass() {                                                        \
+        static const ::fw::CRuntimeClass cls{#Class, Base::StaticClass(),                                    \
+                                             []() -> ::fw::CCmdTarget* { return new Class; }};               \
+        return &cls;                                                                                         \
+    }                                                                                                        \
     static const ::fw::RuntimeClassRegistration Class##_registration{Class::StaticClass()};

@@ -98,7 +98,8 @@ struct TempChildren {
     std::vector<Entry> entries;
 
     ~TempChildren() {
-        for (Entry& e : entries) e.wnd->m_hWnd = nullptr; // never destroy a window we do not own
+        for (Entry& e : entries)
+            e.wnd->m_hWnd = nullptr; // never destroy a window we do not own
     }
 };
 
@@ -205,14 +206,19 @@ LRESULT CWnd::Default() {
 bool CWnd::ReflectToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
     HWND child = nullptr;
     switch (msg) {
-    case WM_COMMAND: child = reinterpret_cast<HWND>(lp); break;
-    case WM_NOTIFY: child = reinterpret_cast<const NMHDR*>(lp)->hwndFrom; break;
+    case WM_COMMAND:
+        child = reinterpret_cast<HWND>(lp);
+        break;
+    case WM_NOTIFY:
+        child = reinterpret_cast<const NMHDR*>(lp)->hwndFrom;
+        break;
     case WM_DRAWITEM: {
         auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
         if (dis->CtlType != ODT_MENU) child = dis->hwndItem;
         break;
     }
-    default: return false;
+    default:
+        return false;
     }
     CWnd* target = FromHandlePermanent(child);
     return target && target != this && target->OnChildNotify(msg, wp, lp, result);
@@ -275,7 +281,8 @@ void CWnd::SetWindowText(const wchar_t* text) { ::SetWindowTextW(m_hWnd, text); 
 
 std::wstring CWnd::GetWindowText() const {
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(m_hWnd)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextW(m_hWnd, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(::GetWindowTextW(m_hWnd, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -375,8 +382,8 @@ LRESULT CWnd::SendMessage(UINT msg, WPARAM wp, LPARAM lp) { return ::SendMessage
 BOOL CWnd::PostMessage(UINT msg, WPARAM wp, LPARAM lp) { return ::PostMessageW(m_hWnd, msg, wp, lp); }
 
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
-    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL,
-                                               reinterpret_cast<LPARAM>(icon)));
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
 }
 
 void CWnd::SetFont(HFONT font, BOOL redraw) {

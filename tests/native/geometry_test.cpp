@@ -21,7 +21,8 @@ TEST(CenteredPosition, CentresAndKeepsInsideTheArea) {
         {{0, 0, 1000, 700}, {0, 0, 1000, 700}, 1334, 725, {0, 0}},          // larger: left/top win
         {{-100, -100, -50, -50}, {-200, -200, 0, 0}, 10, 10, {-80, -80}},   // negative coordinates
     };
-    for (const Case& c : cases) EXPECT_EQ(CenteredPosition(c.center, c.area, c.w, c.h), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(CenteredPosition(c.center, c.area, c.w, c.h), c.expected);
 }
 
 } // namespace

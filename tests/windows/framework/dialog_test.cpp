@@ -43,8 +43,10 @@ TEST_F(ModalDialog, EndsWithTheResultItsHandlerGives) {
 TEST_F(ModalDialog, OkAndCancelButtonsEndIt) {
     for (int id : {IDOK, IDCANCEL}) {
         TestDialog dlg;
-        PostDelayed(50, [&] { ::SendMessageW(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                                             reinterpret_cast<LPARAM>(::GetDlgItem(dlg.m_hWnd, id))); });
+        PostDelayed(50, [&] {
+            ::SendMessageW(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(dlg.m_hWnd, id)));
+        });
         EXPECT_EQ(dlg.DoModal(), id);
     }
 }
@@ -132,10 +134,9 @@ public:
 };
 
 FW_BEGIN_MESSAGE_MAP(SelfDeletingDialog, fw::CDialogEx)
-    fw::map::Command<1001, &SelfDeletingDialog::OnGo>(),
-FW_END_MESSAGE_MAP()
+fw::map::Command<1001, &SelfDeletingDialog::OnGo>(), FW_END_MESSAGE_MAP()
 
-using ModelessDialog = AppFixture;
+                                                         using ModelessDialog = AppFixture;
 
 TEST_F(ModelessDialog, IsCreatedHiddenWithItsMainWindowAsOwner) {
     TestDialog main;

@@ -19,15 +19,24 @@ class BaseDialog : public fw::CDialogEx {
     FW_DECLARE_MESSAGE_MAP()
 public:
     BaseDialog() : fw::CDialogEx(kTemplate) {}
-    LRESULT OnPing(WPARAM wp, LPARAM) { log += "base-ping" + std::to_string(wp) + ";"; return 1; }
-    LRESULT OnPong(WPARAM, LPARAM) { log += "base-pong;"; return 2; }
+    LRESULT OnPing(WPARAM wp, LPARAM) {
+        log += "base-ping" + std::to_string(wp) + ";";
+        return 1;
+    }
+    LRESULT OnPong(WPARAM, LPARAM) {
+        log += "base-pong;";
+        return 2;
+    }
     std::string log;
 };
 
 class DerivedDialog : public BaseDialog {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    LRESULT OnPing(WPARAM wp, LPARAM) { log += "derived-ping" + std::to_string(wp) + ";"; return 10; }
+    LRESULT OnPing(WPARAM wp, LPARAM) {
+        log += "derived-ping" + std::to_string(wp) + ";";
+        return 10;
+    }
     void OnOwnerClicked() { log += "clicked;"; }
     HBRUSH OnCtlColor(fw::CDC* dc, fw::CWnd* wnd, UINT type) {
         ctlColorCalls.push_back({wnd ? wnd->GetDlgCtrlID() : -1, type});
@@ -48,18 +57,15 @@ constexpr UINT WM_PING = WM_APP + 1;
 constexpr UINT WM_PONG = WM_APP + 2;
 
 FW_BEGIN_MESSAGE_MAP(BaseDialog, fw::CDialogEx)
-    fw::map::Message<WM_PING, &BaseDialog::OnPing>(),
-    fw::map::Message<WM_PONG, &BaseDialog::OnPong>(),
-FW_END_MESSAGE_MAP()
+fw::map::Message<WM_PING, &BaseDialog::OnPing>(), fw::map::Message<WM_PONG, &BaseDialog::OnPong>(),
+    FW_END_MESSAGE_MAP()
 
-FW_BEGIN_MESSAGE_MAP(DerivedDialog, BaseDialog)
-    fw::map::Message<WM_PING, &DerivedDialog::OnPing>(),
+        FW_BEGIN_MESSAGE_MAP(DerivedDialog, BaseDialog) fw::map::Message<WM_PING, &DerivedDialog::OnPing>(),
     fw::map::Message<WM_SETTEXT, &DerivedDialog::OnSetText>(),
-    fw::map::Command<1003, &DerivedDialog::OnOwnerClicked>(),
-    fw::map::CtlColor<&DerivedDialog::OnCtlColor>(),
-FW_END_MESSAGE_MAP()
+    fw::map::Command<1003, &DerivedDialog::OnOwnerClicked>(), fw::map::CtlColor<&DerivedDialog::OnCtlColor>(),
+    FW_END_MESSAGE_MAP()
 
-struct MessageMapTest : ::testing::Test {
+        struct MessageMapTest : ::testing::Test {
     void SetUp() override {
         testing_support::ArmWatchdog(60000);
         ASSERT_TRUE(dlg.Create(kTemplate, nullptr));
@@ -100,7 +106,8 @@ TEST_F(MessageMapTest, EveryCtlColorMessageReachesOneHandlerWithItsControl) {
     HWND stat = ::GetDlgItem(dlg.m_hWnd, 1002);
     HDC dc = ::GetDC(stat);
     dlg.ctlColorCalls.clear(); // only the two sent below
-    LRESULT brush = dlg.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(stat));
+    LRESULT brush =
+        dlg.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(stat));
     dlg.SendMessage(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dlg.m_hWnd));
     EXPECT_EQ(::GetTextColor(dc), RGB(1, 2, 3));
     ::ReleaseDC(stat, dc);
