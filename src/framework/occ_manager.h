@@ -2,8 +2,8 @@
 // hooks the dialog code calls while it builds a dialog from its template.
 #pragma once
 
-#include <oleauto.h>
 #include <windows.h>
+#include <oleauto.h>
 
 #include <cstdarg>
 #include <memory>
