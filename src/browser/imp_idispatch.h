@@ -1,8 +1,8 @@
 // The script-visible external object (window.external) every hosted page receives.
 #pragma once
 
-#include <oaidl.h>
 #include <windows.h>
+#include <oaidl.h>
 
 // Answers one member, reached by any name whose first three characters are those
 // of "ishldl", whose value is the string "Xzzjpc". Owned by the application, not by

@@ -1,8 +1,8 @@
 // RAII owners for Win32 handles and COM pointers.
 #pragma once
 
-#include <objbase.h>
 #include <windows.h>
+#include <objbase.h>
 
 #include <utility>
 
