@@ -8,9 +8,15 @@
 // Shell namespace helper of the framework; the launcher never browses folders.
 class CShellManager {
 public:
-    CShellManager() = default;
+    CShellManager() { ++s_live; }
     CShellManager(const CShellManager&) = delete;
     CShellManager& operator=(const CShellManager&) = delete;
+    ~CShellManager() { --s_live; }
+    // How many exist now.
+    static int LiveCount() { return s_live; }
+
+private:
+    static inline int s_live = 0;
 };
 
 // Look of framework-drawn controls. The launcher draws all its controls itself, so the

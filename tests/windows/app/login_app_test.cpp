@@ -1,0 +1,194 @@
+// The application object's run: start-up, the login window's modal loop, shut-down
+// order and exit codes, on real windows (and, for exit codes, real processes).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_services.h"
+#include "app/login_app.h"
+#include "browser/custom_occ_manager.h"
+#include "browser/imp_idispatch.h"
+#include "game/game_dialog.h"
+#include "login/login_active_dlg.h"
+#include "login/login_dlg.h"
+#include "support/pump.h"
+
+using testing_support::PostDelayed;
+
+namespace {
+
+constexpr UINT kNestedTemplate = 9101;
+
+struct LoginAppRun : ::testing::Test {
+    void SetUp() override { testing_support::ArmWatchdog(60000); }
+
+    CLoginDlg& LoginWindow() { return *static_cast<CLoginDlg*>(app.m_pMainWnd); }
+
+    CLoginApp app;
+};
+
+TEST_F(LoginAppRun, StartUpPreparesEverythingBeforeTheLoginWindowRuns) {
+    struct Seen {
+        bool ran = false;
+        HWND login = nullptr;
+        std::wstring title;
+        DWORD style = 0, exStyle = 0;
+        bool customOcc = false;
+        LONG externalRefs = -1;
+        ULONG_PTR gdiplusToken = 0;
+        std::string visualManager;
+        std::wstring registryKey;
+        bool noGame = false;
+    } seen;
+    PostDelayed(200, [&] {
+        seen.ran = true;
+        seen.login = LoginWindow().m_hWnd;
+        seen.title = LoginWindow().GetWindowText();
+        seen.style = LoginWindow().GetStyle();
+        seen.exStyle = LoginWindow().GetExStyle();
+        seen.customOcc = dynamic_cast<CCustomOccManager*>(fw::AfxGetOccManager()) != nullptr;
+        seen.externalRefs = app.m_pExternal ? app.m_pExternal->m_cRef : -1;
+        seen.gdiplusToken = app.m_gdiplusToken;
+        seen.visualManager = CMFCVisualManager::DefaultManager() ? CMFCVisualManager::DefaultManager() : "";
+        seen.registryKey = app.m_pszRegistryKey ? app.m_pszRegistryKey : L"";
+        seen.noGame = app.m_pGameDlg == nullptr;
+        ::PostMessageW(seen.login, WM_CLOSE, 0, 0);
+    });
+
+    EXPECT_FALSE(app.InitInstance()) << "the framework's own loop is never entered";
+
+    ASSERT_TRUE(seen.ran) << "the login window runs modally inside InitInstance";
+    EXPECT_EQ(seen.title, L"QorviSolvane");
+    EXPECT_EQ(seen.style & (WS_POPUP | WS_CAPTION | WS_THICKFRAME), static_cast<DWORD>(WS_POPUP));
+    EXPECT_TRUE(seen.exStyle & WS_EX_APPWINDOW);
+    EXPECT_TRUE(seen.customOcc);
+    EXPECT_EQ(seen.externalRefs, 0);
+    EXPECT_NE(seen.gdiplusToken, 0u);
+    EXPECT_EQ(seen.visualManager, "CMFCVisualManagerWindows");
+    EXPECT_EQ(seen.registryKey, L"应用程序向导生成的本地应用程序");
+    EXPECT_TRUE(seen.noGame);
+
+    EXPECT_FALSE(::IsWindow(seen.login));
+    EXPECT_EQ(app.m_pMainWnd, nullptr) << "cleared when the main window goes";
+    EXPECT_EQ(CShellManager::LiveCount(), 0);
+    EXPECT_EQ(app.ExitInstance(), 0) << "closing the login window is not a quit request";
+}
+
+TEST_F(LoginAppRun, EnterAndEscapeDoNotEndTheRun) {
+    bool stillRunning = false;
+    PostDelayed(200, [&] {
+        HWND login = LoginWindow().m_hWnd;
+        ::PostMessageW(login, WM_KEYDOWN, VK_RETURN, 1);
+        ::PostMessageW(login, WM_KEYDOWN, VK_ESCAPE, 1);
+        ::PostMessageW(login, WM_COMMAND, IDOK, 0);
+        ::PostMessageW(login, WM_COMMAND, IDCANCEL, 0);
+        PostDelayed(200, [&, login] {
+            stillRunning = ::IsWindow(login) && app.m_pMainWnd != nullptr;
+            ::PostMessageW(login, WM_CLOSE, 0, 0);
+        });
+    });
+    app.InitInstance();
+    EXPECT_TRUE(stillRunning);
+}
+
+TEST_F(LoginAppRun, QuitRequestFromANestedModalDialogEndsTheRunWithCode16) {
+    bool nestedRan = false;
+    PostDelayed(200, [&] {
+        fw::CDialogEx nested(kNestedTemplate);
+        PostDelayed(100, [&] {
+            nestedRan = nested.m_hWnd != nullptr;
+            ::PostQuitMessage(16);
+        });
+        nested.DoModal();
+    });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(nestedRan);
+    EXPECT_EQ(app.ExitInstance(), 16);
+}
+
+// Windows that record how the world looked when the application deleted them.
+std::vector<std::string> g_teardown;
+
+std::string Facts() { return CShellManager::LiveCount() == 1 ? "shell manager alive" : "shell manager gone"; }
+
+class ProbePageWindow : public CLoginActiveDlg {
+public:
+    ~ProbePageWindow() override {
+        g_teardown.push_back(std::string("page window object (") + (m_hWnd ? "window alive" : "window gone") +
+                             ", " + Facts() + ")");
+    }
+};
+
+class ProbeGameWindow : public CGameDialog {
+public:
+    explicit ProbeGameWindow(CImpIDispatch* external) : m_external(external) {}
+    ~ProbeGameWindow() override {
+        const bool sameExternal = LoginApp().m_pExternal == m_external;
+        g_teardown.push_back(std::string("game window (") +
+                             (sameExternal ? "external alive" : "external changed") + ", " + Facts() + ")");
+    }
+    CImpIDispatch* m_external;
+};
+
+TEST_F(LoginAppRun, ShutDownDeletesPageWindowThenGameWindowBeforeTheSharedObjects) {
+    g_teardown.clear();
+    HWND gameWindow = nullptr;
+    PostDelayed(200, [&] {
+        CLoginDlg& login = LoginWindow();
+        auto* page = new ProbePageWindow;
+        ASSERT_TRUE(page->Create(kNestedTemplate, &login));
+        login.m_pActiveDlg = page;
+        auto* game = new ProbeGameWindow(app.m_pExternal);
+        ASSERT_TRUE(game->Create(kNestedTemplate, nullptr));
+        gameWindow = game->m_hWnd;
+        app.m_pGameDlg = game;
+        ::PostMessageW(login.m_hWnd, WM_CLOSE, 0, 0);
+    });
+    app.InitInstance();
+
+    EXPECT_EQ(g_teardown, (std::vector<std::string>{
+                              "page window object (window gone, shell manager alive)",
+                              "game window (external alive, shell manager alive)",
+                          }));
+    EXPECT_EQ(app.m_pGameDlg, nullptr);
+    EXPECT_FALSE(::IsWindow(gameWindow));
+    EXPECT_EQ(CShellManager::LiveCount(), 0);
+}
+
+TEST_F(LoginAppRun, LeaveGameWithoutAGameWindowDoesNothing) {
+    app.LeaveGame();
+    EXPECT_EQ(app.m_pGameDlg, nullptr);
+}
+
+// The launcher run as its own process: what the operating system reports as its exit code.
+DWORD RunScenario(const wchar_t* scenario) {
+    wchar_t self[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring exe(self);
+    exe.resize(exe.find_last_of(L"\\/") + 1);
+    exe += L"app_scenario.exe";
+    std::wstring commandLine = L"\"" + exe + L"\" " + scenario;
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                          &pi))
+        return 0xFFFFFFFF;
+    fw::UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
+    if (::WaitForSingleObject(pi.hProcess, 40000) != WAIT_OBJECT_0) {
+        ::TerminateProcess(pi.hProcess, 99);
+        return 0xFFFFFFFE;
+    }
+    DWORD code = 0;
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    return code;
+}
+
+TEST(LauncherProcess, ExitCodeIs16AfterAQuitRequestFromANestedModalDialog) {
+    EXPECT_EQ(RunScenario(L"quit-nested"), 16u);
+}
+
+TEST(LauncherProcess, ExitCodeIs0WhenTheLoginWindowIsClosed) { EXPECT_EQ(RunScenario(L"close"), 0u); }
+
+} // namespace

@@ -1,0 +1,46 @@
+// The launcher's own start-up and shut-down, with one scenario played from inside
+// the login window's modal run (chosen by the command line):
+//   quit-nested   a modal dialog opens over the login window and posts the quit
+//                 request with code 16 from inside its own loop
+//   close         the login window receives WM_CLOSE
+#include <cwchar>
+#include <thread>
+
+#include "app/login_app.h"
+#include "framework/dialog.h"
+
+namespace {
+
+CLoginApp theApp;
+
+constexpr UINT kNestedTemplate = 9101;
+const wchar_t* g_scenario = L"";
+
+void CALLBACK PostQuit16(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    ::PostQuitMessage(16);
+}
+
+void CALLBACK Play(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    if (std::wcscmp(g_scenario, L"quit-nested") == 0) {
+        fw::CDialogEx nested(kNestedTemplate);
+        ::SetTimer(nullptr, 0, 100, &PostQuit16);
+        nested.DoModal();
+    } else if (std::wcscmp(g_scenario, L"close") == 0) {
+        ::PostMessageW(theApp.m_pMainWnd->m_hWnd, WM_CLOSE, 0, 0);
+    }
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+    g_scenario = commandLine;
+    // A scenario that does not end its run must not hang the test that started it.
+    std::thread([] {
+        ::Sleep(30000);
+        ::ExitProcess(3);
+    }).detach();
+    ::SetTimer(nullptr, 0, 300, &Play);
+    return fw::AfxWinMain(instance);
+}
