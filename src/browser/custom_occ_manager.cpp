@@ -1,3 +1,7 @@
 #include "browser/custom_occ_manager.h"
 
-fw::COleControlSite* CCustomOccManager::CreateSite(fw::COleControlContainer*) { return nullptr; }
+#include "browser/custom_control_site.h"
+
+fw::COleControlSite* CCustomOccManager::CreateSite(fw::COleControlContainer* container) {
+    return new CCustomControlSite(container);
+}

@@ -1,14 +1,41 @@
 #include "framework/occ_manager.h"
 
+#include <vector>
+
+#include "framework/occ_container.h"
+#include "framework/occ_site.h"
+#include "framework/occ_template.h"
 #include "framework/wnd.h"
 
 namespace fw {
 
 namespace {
 COccManager* g_occManager = nullptr;
+
+// A template copy without its ActiveX items, and those items.
+class TemplateControls final : public occ::DialogControls {
+public:
+    occ::SplitTemplate split;
+};
+
+// Resource bytes and size, or null.
+const BYTE* LoadResourceBytes(HINSTANCE module, UINT id, WORD type, std::size_t* size) {
+    HRSRC res = ::FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(type));
+    HGLOBAL data = res ? ::LoadResource(module, res) : nullptr;
+    const void* bytes = data ? ::LockResource(data) : nullptr;
+    *size = bytes ? ::SizeofResource(module, res) : 0;
+    return static_cast<const BYTE*>(bytes);
 }
 
-COleControlSite* COccManager::CreateSite(COleControlContainer*) { return nullptr; }
+COleControlContainer* ContainerOf(CWnd& wnd, bool create) {
+    if (!wnd.m_pCtrlCont && create) wnd.m_pCtrlCont = new COleControlContainer(&wnd);
+    return wnd.m_pCtrlCont;
+}
+} // namespace
+
+COleControlSite* COccManager::CreateSite(COleControlContainer* container) {
+    return new COleControlSite(container);
+}
 
 void AfxEnableControlContainer(COccManager* manager) { g_occManager = manager; }
 COccManager* AfxGetOccManager() { return g_occManager; }
@@ -24,17 +51,80 @@ void CWnd::InvokeHelper(DISPID dispid, WORD flags, VARTYPE returnType, void* ret
 
 namespace occ {
 
-const DLGTEMPLATE* PreCreateDialog(HINSTANCE, UINT, const DLGTEMPLATE* tmpl,
-                                   std::unique_ptr<DialogControls>&) {
-    return tmpl;
+const DLGTEMPLATE* PreCreateDialog(HINSTANCE module, UINT templateId, const DLGTEMPLATE* tmpl,
+                                   std::unique_ptr<DialogControls>& state) {
+    state.reset();
+    std::size_t size = 0;
+    const BYTE* bytes = LoadResourceBytes(module, templateId, 5 /*RT_DIALOG*/, &size);
+    if (bytes != reinterpret_cast<const BYTE*>(tmpl)) size = 0x10000; // not our resource: no exact bound
+    auto controls = std::make_unique<TemplateControls>();
+    try {
+        if (!SplitDialogTemplate(reinterpret_cast<const BYTE*>(tmpl), size, controls->split)) return tmpl;
+        std::size_t initSize = 0;
+        const BYTE* init = LoadResourceBytes(module, templateId, RT_DLGINIT_TYPE, &initSize);
+        for (DlgInitRecord& rec : ParseDlgInit(init, initSize)) {
+            if (rec.message != WM_OCC_LOADFROMSTREAM) continue;
+            for (ControlItem& item : controls->split.controls) {
+                if (item.id != rec.ctrlId || item.hasPersisted) continue;
+                item.persisted = std::move(rec.data);
+                item.hasPersisted = true;
+                break;
+            }
+        }
+    } catch (...) {
+        return tmpl;
+    }
+    const auto* copy = reinterpret_cast<const DLGTEMPLATE*>(controls->split.copy.data());
+    state = std::move(controls);
+    return copy;
 }
-bool CreateDialogControls(CWnd&, DialogControls*) { return true; }
-void DestroyContainer(CWnd&) {}
-COleControlSite* FindSite(CWnd&, int) { return nullptr; }
-HWND SiteWindow(COleControlSite*) { return nullptr; }
-bool DestroyControl(COleControlSite*) { return false; }
-void InvokeHelperV(COleControlSite*, DISPID, WORD, VARTYPE, void*, const BYTE*, va_list) {}
-bool PreTranslateInput(CWnd&, MSG*) { return false; }
+
+bool CreateDialogControls(CWnd& dialog, DialogControls* state) {
+    auto* controls = dynamic_cast<TemplateControls*>(state);
+    if (!controls || controls->split.controls.empty()) return true;
+    COleControlContainer* container = ContainerOf(dialog, true);
+    for (const ControlItem& item : controls->split.controls) {
+        if (!container->CreateControl(item)) {
+            DestroyContainer(dialog);
+            return false;
+        }
+    }
+    return true;
+}
+
+void DestroyContainer(CWnd& dialog) {
+    COleControlContainer* container = std::exchange(dialog.m_pCtrlCont, nullptr);
+    if (!container) return;
+    container->DestroyAll();
+    container->Release();
+}
+
+COleControlSite* FindSite(CWnd& dialog, int id) {
+    return dialog.m_pCtrlCont ? dialog.m_pCtrlCont->FindItem(static_cast<UINT>(id)) : nullptr;
+}
+
+HWND SiteWindow(COleControlSite* site) { return site ? site->GetControlWindow() : nullptr; }
+
+bool DestroyControl(COleControlSite* site) {
+    if (!site) return false;
+    site->DestroyControl();
+    return true;
+}
+
+bool PreTranslateInput(CWnd& dialog, MSG* msg) {
+    if (!dialog.m_pCtrlCont || !msg || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return false;
+    COleControlSite* site = dialog.m_pCtrlCont->FindSiteOfWindow(msg->hwnd);
+    return site && site->PreTranslateInput(msg);
+}
+
+bool CreateControl(CWnd& wrapper, REFCLSID clsid, DWORD style, const RECT& rect, CWnd& parent, UINT id) {
+    if (wrapper.m_hWnd || !parent.m_hWnd) return false;
+    COleControlSite* site = ContainerOf(parent, true)->CreateControl(clsid, style, rect, id);
+    if (!site) return false;
+    wrapper.m_pCtrlSite = site;
+    wrapper.SubclassWindow(site->GetControlWindow());
+    return true;
+}
 
 } // namespace occ
 } // namespace fw

@@ -57,6 +57,9 @@ void InvokeHelperV(COleControlSite* site, DISPID dispid, WORD flags, VARTYPE ret
                    const BYTE* paramTypes, va_list args);
 // Offers a keyboard message to the in-place active control of the dialog; true if it took it.
 bool PreTranslateInput(CWnd& dialog, MSG* msg);
+// Creates an ActiveX control in `parent` from code (no persisted state) and binds `wrapper`
+// to it. `rect` is in the parent's client pixels.
+bool CreateControl(CWnd& wrapper, REFCLSID clsid, DWORD style, const RECT& rect, CWnd& parent, UINT id);
 
 } // namespace occ
 } // namespace fw
