@@ -21,6 +21,10 @@ target_link_libraries(QorviSolvane PRIVATE launcher_win)
 target_link_options(QorviSolvane PRIVATE ${LAUNCHER_STATIC_LINK} -mwindows -municode)
 set_source_files_properties(res/launcher.rc PROPERTIES
     OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/res/resource.h")
+# windres writes no dependency file: the embedded images and the manifest are listed here.
+file(GLOB LAUNCHER_RES_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/launcher.manifest
+     ${CMAKE_SOURCE_DIR}/res/art/*/*.png ${CMAKE_SOURCE_DIR}/res/art/*/*.bmp ${CMAKE_SOURCE_DIR}/res/art/*/*.ico)
+set_property(SOURCE res/launcher.rc APPEND PROPERTY OBJECT_DEPENDS ${LAUNCHER_RES_FILES})
 launcher_warnings(QorviSolvane)
 target_compile_options(QorviSolvane PRIVATE $<$<COMPILE_LANGUAGE:RC>:-c65001>)
 
