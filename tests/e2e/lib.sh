@@ -1,0 +1,140 @@
+# Shared helpers of the end-to-end tests: the shipped executable is started under
+# the build's Wine bench and driven from outside with xdotool.
+# Sourced by each test script, which is called as
+#   bash <script> <path of QorviSolvane.exe> <build directory>
+# Every wait has a deadline; everything a test starts is ended by the EXIT trap.
+
+set -uo pipefail
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+REPO_DIR=$(cd "$E2E_DIR/../.." && pwd)
+E2E_NAME=$(basename "$0" .sh)
+
+# The product's window title (login window).
+LAUNCHER_TITLE=QorviSolvane
+
+_e2e_pids=()
+_e2e_tmp=
+
+log() { printf '[%s] %s\n' "$E2E_NAME" "$*"; }
+fail() {
+    printf '[%s] FAIL: %s\n' "$E2E_NAME" "$*" >&2
+    exit 1
+}
+
+# Milliseconds since the epoch.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+_e2e_cleanup() {
+    local pid
+    for pid in "${_e2e_pids[@]}"; do
+        if kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null
+            # Bounded: a process that ignores SIGTERM gets SIGKILL after two seconds.
+            for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+            kill -9 "$pid" 2>/dev/null
+        fi
+        wait "$pid" 2>/dev/null
+    done
+    [ -n "$_e2e_tmp" ] && rm -rf "$_e2e_tmp"
+    return 0
+}
+
+# e2e_init <exe> <build-dir>: checks the arguments, takes the Wine environment of the
+# build's bench and installs the cleanup trap. Sets EXE, BUILD_DIR and E2E_TMP.
+e2e_init() {
+    EXE=${1:?usage: $0 <QorviSolvane.exe> <build-dir>}
+    BUILD_DIR=${2:?usage: $0 <QorviSolvane.exe> <build-dir>}
+    [ -f "$EXE" ] || fail "no executable at $EXE"
+    local env
+    env=$(bash "$REPO_DIR/tools/wine-bench.sh" env "$BUILD_DIR") || fail "wine-bench.sh env failed"
+    eval "$env"
+    [ -n "${DISPLAY:-}" ] || fail "the Wine bench of $BUILD_DIR is not up (tools/wine-bench.sh up $BUILD_DIR)"
+    xdotool getmouselocation >/dev/null 2>&1 || fail "X display $DISPLAY does not answer"
+    for tool in wine xdotool; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
+    _e2e_tmp=$(mktemp -d)
+    E2E_TMP=$_e2e_tmp
+    trap _e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+}
+
+# track <pid>: the cleanup ends this process if it still runs.
+track() { _e2e_pids+=("$1"); }
+
+# start_launcher: starts the executable under Wine in the background; sets LAUNCHER_PID.
+# Its output goes to $E2E_TMP/launcher.log.
+start_launcher() {
+    wine "$EXE" >"$E2E_TMP/launcher.log" 2>&1 &
+    LAUNCHER_PID=$!
+    track "$LAUNCHER_PID"
+    log "started $(basename "$EXE") (pid $LAUNCHER_PID)"
+}
+
+# find_windows <title>: ids of the visible X windows whose name is exactly <title>.
+find_windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
+
+# wait_window <title> <deadline-seconds>: waits until exactly one visible window of that
+# name exists and sets WINDOW_ID. Fails if the launcher exits first or the deadline passes.
+wait_window() {
+    local title=$1 deadline=$(($(now_ms) + $2 * 1000)) ids
+    WINDOW_ID=
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        ids=$(find_windows "$title")
+        if [ -n "$ids" ]; then
+            [ "$(wc -l <<<"$ids")" -eq 1 ] || fail "more than one window named '$title':" $ids
+            WINDOW_ID=$ids
+            return 0
+        fi
+        if [ -n "${LAUNCHER_PID:-}" ] && ! kill -0 "$LAUNCHER_PID" 2>/dev/null; then
+            wait "$LAUNCHER_PID"
+            fail "the launcher exited with status $? before a window '$title' appeared"
+        fi
+        sleep 0.05
+    done
+    fail "no visible window '$title' within $2 s"
+}
+
+# wait_gone <window-id> <deadline-seconds>: waits until the X window no longer exists or is unmapped.
+wait_gone() {
+    local id=$1 deadline=$(($(now_ms) + $2 * 1000))
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# wait_exit <pid> <deadline-seconds>: waits for the process to end and sets EXIT_STATUS.
+# Returns 1 if it still runs at the deadline.
+wait_exit() {
+    local pid=$1 deadline=$(($(now_ms) + $2 * 1000))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+    wait "$pid"
+    EXIT_STATUS=$?
+    return 0
+}
+
+# close_window <window-id>: the system close command. Wine turns Alt+F4 into
+# WM_SYSCOMMAND/SC_CLOSE and the default handling into WM_CLOSE, also for windows the
+# (absent) window manager does not manage. xdotool may report an error for the key
+# release when the window is already gone; that is expected.
+close_window() { xdotool key --window "$1" alt+F4 >/dev/null 2>&1 || true; }
+
+# send_keys <window-id> <key...>: synthetic key presses to the window.
+send_keys() {
+    local id=$1
+    shift
+    xdotool key --window "$id" "$@" >/dev/null 2>&1 || fail "xdotool could not send $* to window $id"
+}
+
+# x_window_parent <window-id>: id (decimal) of the X parent window.
+x_window_parent() { xwininfo -children -id "$1" 2>/dev/null | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
+x_root_window() { xwininfo -root 2>/dev/null | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p'; }
+
+# login_url_of_build: LAUNCHER_LOGIN_URL as the build was configured.
+login_url_of_build() {
+    sed -n 's/^LAUNCHER_LOGIN_URL:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt"
+}
