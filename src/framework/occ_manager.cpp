@@ -111,6 +111,12 @@ bool DestroyControl(COleControlSite* site) {
     return true;
 }
 
+bool MoveControl(COleControlSite* site, const RECT& rect) {
+    if (!site || !site->GetControlWindow()) return false;
+    site->MoveControl(rect);
+    return true;
+}
+
 bool PreTranslateInput(CWnd& dialog, MSG* msg) {
     if (!dialog.m_pCtrlCont || !msg || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return false;
     COleControlSite* site = dialog.m_pCtrlCont->FindSiteOfWindow(msg->hwnd);

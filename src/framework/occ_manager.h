@@ -55,6 +55,8 @@ bool DestroyControl(COleControlSite* site);
 // Calls an automation member through a site (see CWnd::InvokeHelper).
 void InvokeHelperV(COleControlSite* site, DISPID dispid, WORD flags, VARTYPE returnType, void* returnValue,
                    const BYTE* paramTypes, va_list args);
+// Moves a site's control to `rect` (its container's client pixels) through the control.
+bool MoveControl(COleControlSite* site, const RECT& rect);
 // Offers a keyboard message to the in-place active control of the dialog; true if it took it.
 bool PreTranslateInput(CWnd& dialog, MSG* msg);
 // Creates an ActiveX control in `parent` from code (no persisted state) and binds `wrapper`

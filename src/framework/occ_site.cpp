@@ -234,6 +234,12 @@ bool COleControlSite::PreTranslateInput(MSG* msg) {
 
 void COleControlSite::MoveControl(const RECT& pixels) {
     m_rect = pixels;
+    if (HWND parent = ContainerWindow(); parent && m_pObject) {
+        WindowDc dc = WindowDc::Client(parent);
+        SIZEL extent{PixelsToHimetric(pixels.right - pixels.left, ::GetDeviceCaps(dc.get(), LOGPIXELSX)),
+                     PixelsToHimetric(pixels.bottom - pixels.top, ::GetDeviceCaps(dc.get(), LOGPIXELSY))};
+        m_pObject->SetExtent(DVASPECT_CONTENT, &extent);
+    }
     if (m_pInPlaceObject)
         m_pInPlaceObject->SetObjectRects(&m_rect, &m_rect);
     else if (m_hWnd)

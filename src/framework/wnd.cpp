@@ -266,6 +266,8 @@ HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Def
 BOOL CWnd::ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd); }
 
 BOOL CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
+    // A control is told its new place through its site, so that its content follows.
+    if (m_pCtrlSite) return occ::MoveControl(m_pCtrlSite, {x, y, x + width, y + height}) ? TRUE : FALSE;
     return ::MoveWindow(m_hWnd, x, y, width, height, repaint);
 }
 

@@ -132,6 +132,16 @@ TEST_F(BrowserHost, ControlIsChild1000HiddenAtTheTemplateRectangleInTemplateOrde
     EXPECT_EQ(order, (std::vector<int>{1001, 1000, 1002}));
 }
 
+TEST_F(BrowserHost, MovedControlLandsWhereTheWrapperSays) {
+    HostDialog dlg;
+    ASSERT_TRUE(dlg.Create(kHostTemplate));
+    EXPECT_TRUE(dlg.m_browser.MoveWindow(30, 40, 300, 200));
+    RECT r{};
+    ::GetWindowRect(dlg.m_browser.m_hWnd, &r);
+    ::MapWindowPoints(nullptr, dlg.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{30, 40, 330, 240}));
+}
+
 TEST_F(BrowserHost, VisibleItemGivesAVisibleControlWithItsTabStop) {
     HostDialog dlg(kVisibleTemplate);
     ASSERT_TRUE(dlg.Create(kVisibleTemplate));

@@ -125,6 +125,7 @@ public:
     }
     STDMETHODIMP UIDeactivate() override { return S_OK; }
     STDMETHODIMP SetObjectRects(LPCRECT pos, LPCRECT) override {
+        if (pos) FakeLog().objectRects.push_back(*pos);
         if (m_hwnd && pos)
             ::MoveWindow(m_hwnd, pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top, TRUE);
         return S_OK;

@@ -28,8 +28,9 @@ struct FakeControlLog {
     std::vector<RecordedInvoke> invokes;
     std::vector<std::string> calls; // container calls, in order
     std::vector<WPARAM> acceleratorKeys;
-    HRESULT invokeResult = S_OK; // what Invoke answers
-    WPARAM consumedKey = VK_F5;  // the key TranslateAccelerator takes
+    std::vector<RECT> objectRects; // every SetObjectRects position
+    HRESULT invokeResult = S_OK;   // what Invoke answers
+    WPARAM consumedKey = VK_F5;    // the key TranslateAccelerator takes
     LONG liveObjects = 0;
 };
 FakeControlLog& FakeLog();

@@ -84,6 +84,16 @@ TEST_F(StandIn, FailedCallIsDroppedSilently) {
     EXPECT_EQ(result, -3) << "a failed call stores no result";
 }
 
+TEST_F(StandIn, MovingTheWrapperTellsTheControlItsNewPlace) {
+    HostDialog dlg(kFakeTemplate);
+    ASSERT_TRUE(dlg.Create(kFakeTemplate));
+    FakeLog().objectRects.clear();
+    EXPECT_TRUE(dlg.m_browser.MoveWindow(5, 6, 50, 60));
+    ASSERT_EQ(FakeLog().objectRects.size(), 1u);
+    const RECT& r = FakeLog().objectRects[0];
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{5, 6, 55, 66}));
+}
+
 TEST_F(StandIn, TeardownDeactivatesClosesAndReleasesTheControl) {
     {
         HostDialog dlg(kFakeTemplate);
