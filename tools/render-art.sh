@@ -47,6 +47,12 @@ bmp24() { # <svg name> <output name>
     "BMP3:$art/bmp/$2.bmp"
 }
 
+# The labels are set in these fonts (Debian: fonts-wqy-microhei, fonts-dejavu-core);
+# a missing one would silently fall back to another face.
+for family in "WenQuanYi Micro Hei" "DejaVu Sans" "DejaVu Serif"; do
+  fc-list ":family=$family" family | grep -q . || { echo "render-art: font \"$family\" is not installed" >&2; exit 1; }
+done
+
 mkdir -p "$art/png" "$art/bmp" "$art/icon"
 
 png_hard_alpha login_face login_face     # 155
