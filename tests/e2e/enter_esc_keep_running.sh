@@ -8,8 +8,7 @@ start_launcher
 wait_window "$LAUNCHER_TITLE" 30
 log "window $WINDOW_ID visible"
 
-send_keys "$WINDOW_ID" Escape
-send_keys "$WINDOW_ID" Return
+send_keys "$WINDOW_ID" Escape Return
 # A dialog that took these keys as OK or Cancel would be gone in milliseconds; give it
 # two seconds to do so. This waits for something not to happen, so a slower machine can
 # only make the test miss a fault, never fail a good build.

@@ -123,11 +123,12 @@ wait_exit() {
 # release when the window is already gone; that is expected.
 close_window() { xdotool key --window "$1" alt+F4 >/dev/null 2>&1 || true; }
 
-# send_keys <window-id> <key...>: synthetic key presses to the window.
+# send_keys <window-id> <key...>: synthetic key presses to the window. An xdotool error
+# (for example the window vanished half-way) is only logged: the caller checks the outcome.
 send_keys() {
     local id=$1
     shift
-    xdotool key --window "$id" "$@" >/dev/null 2>&1 || fail "xdotool could not send $* to window $id"
+    xdotool key --window "$id" "$@" >/dev/null 2>&1 || log "xdotool reported an error sending $* to window $id"
 }
 
 # x_window_parent <window-id>: id (decimal) of the X parent window.
