@@ -326,4 +326,45 @@ TEST_F(EventSink, ArgumentsByValueAndMissingArguments) {
     ::VariantClear(&args[0]);
 }
 
+// A derived window adds a handler and keeps its base's.
+class DerivedHost : public HostDialog {
+    FW_DECLARE_EVENTSINK_MAP()
+
+public:
+    int documentsCompleted = 0;
+
+private:
+    void OnDocumentComplete(IDispatch*, VARIANT*) { ++documentsCompleted; }
+};
+
+FW_BEGIN_EVENTSINK_MAP(DerivedHost, HostDialog)
+fw::sink::Event<kBrowserId, DISPID_DOCUMENTCOMPLETE, &DerivedHost::OnDocumentComplete>(),
+    FW_END_EVENTSINK_MAP()
+
+        TEST_F(EventSink, DerivedTablesChainToTheirBase) {
+    DerivedHost dlg;
+    ASSERT_TRUE(dlg.Create(kHostTemplate));
+    IDispatch* sink = dlg.m_browser.m_pCtrlSite->GetEventSink();
+    VARIANT args[2];
+    ::VariantInit(&args[0]);
+    ::VariantInit(&args[1]);
+    args[0].vt = VT_BSTR;
+    args[0].bstrVal = ::SysAllocString(L"http://h/");
+    args[1].vt = VT_DISPATCH;
+    args[1].pdispVal = nullptr;
+    DISPPARAMS params{args, nullptr, 2, 0};
+    EXPECT_EQ(sink->Invoke(DISPID_DOCUMENTCOMPLETE, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr,
+                           nullptr),
+              S_OK);
+    EXPECT_EQ(sink->Invoke(DISPID_NAVIGATECOMPLETE2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr,
+                           nullptr),
+              S_OK);
+    EXPECT_EQ(dlg.documentsCompleted, 1);
+    ASSERT_EQ(dlg.events.size(), 1u) << "the base's NavigateComplete2 handler still runs";
+    EXPECT_EQ(dlg.events[0].dispid, DISPID_NAVIGATECOMPLETE2);
+    // Events of another control id are not this table's.
+    EXPECT_FALSE(fw::DispatchEvent(dlg, kBrowserId + 1, DISPID_NAVIGATECOMPLETE2, &params, nullptr));
+    ::VariantClear(&args[0]);
+}
+
 } // namespace
