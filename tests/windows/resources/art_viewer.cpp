@@ -35,7 +35,7 @@ struct Image {
 };
 
 // A GDI+ bitmap that owns a copy of the decoded pixels.
-Image LoadImage(UINT id) {
+Image LoadPng(UINT id) {
     Image image;
     if (auto decoded = DecodePng(ResourceBytes(L"PNG", id))) {
         image.pixels = std::move(*decoded);
@@ -265,9 +265,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int) {
     for (UINT id : {IDR_PNG_BOSS_KEY, IDR_PNG_CLOSE, IDR_PNG_FULL_SCREEN, IDR_PNG_MAXIMIZE, IDR_PNG_MINIMIZE,
                     IDR_PNG_RESTORE, IDR_PNG_REFRESH, IDR_PNG_SERVER, IDR_PNG_CLEAR_CACHE, IDR_PNG_CONFIRM_OK,
                     IDR_PNG_CONFIRM_CANCEL})
-        viewer.strips.emplace_back(id, LoadImage(id));
-    viewer.loginClose = LoadImage(IDR_PNG_LOGIN_CLOSE);
-    viewer.loginMin = LoadImage(IDR_PNG_LOGIN_MIN);
+        viewer.strips.emplace_back(id, LoadPng(id));
+    viewer.loginClose = LoadPng(IDR_PNG_LOGIN_CLOSE);
+    viewer.loginMin = LoadPng(IDR_PNG_LOGIN_MIN);
 
     WNDCLASSW back{};
     back.lpfnWndProc = BackProc;
@@ -286,7 +286,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int) {
     ::SetTimer(backdrop, 1, kCloseAfterMs, nullptr);
 
     if (viewer.mode == L"face") {
-        const Image face = LoadImage(IDR_PNG_LOGIN_FACE);
+        const Image face = LoadPng(IDR_PNG_LOGIN_FACE);
         const POINT at{20, 20};
         HWND skin =
             ::CreateWindowExW(WS_EX_LAYERED, back.lpszClassName, L"face", WS_POPUP, at.x, at.y,

@@ -128,12 +128,12 @@ constexpr PngCase kPngs[] = {
     {IDR_PNG_CONFIRM_OK, 74, 104, false, true},   {IDR_PNG_CONFIRM_CANCEL, 74, 104, false, true},
 };
 
-class PngImages : public ::testing::Test {
+class ResourcePngs : public ::testing::Test {
 protected:
     GdiplusSession gdiplus;
 };
 
-TEST_F(PngImages, DecodeToTheirSizeWithAnAlphaChannelExactlyWhereWanted) {
+TEST_F(ResourcePngs, DecodeToTheirSizeWithAnAlphaChannelExactlyWhereWanted) {
     ASSERT_TRUE(gdiplus.ok());
     for (const auto& c : kPngs) {
         SCOPED_TRACE("PNG " + std::to_string(c.id));
@@ -157,7 +157,7 @@ TEST_F(PngImages, DecodeToTheirSizeWithAnAlphaChannelExactlyWhereWanted) {
 
 // Partial alpha would blend with the colour key (login buttons) or with black (the face
 // under Xvfb) and show a fringe: every pixel is either fully opaque or fully transparent.
-TEST_F(PngImages, AlphaImagesHaveOnlyOpaqueAndTransparentPixels) {
+TEST_F(ResourcePngs, AlphaImagesHaveOnlyOpaqueAndTransparentPixels) {
     ASSERT_TRUE(gdiplus.ok());
     for (const auto& c : kPngs) {
         if (!c.alpha) continue;
@@ -177,7 +177,7 @@ TEST_F(PngImages, AlphaImagesHaveOnlyOpaqueAndTransparentPixels) {
 
 // The faces of a strip are normal, hover, pressed and dimmed; each pair must differ
 // visibly, not by a few stray pixels.
-TEST_F(PngImages, EveryStripFaceLooksDifferentFromTheOthers) {
+TEST_F(ResourcePngs, EveryStripFaceLooksDifferentFromTheOthers) {
     ASSERT_TRUE(gdiplus.ok());
     for (const auto& c : kPngs) {
         if (!c.strip) continue;
@@ -201,7 +201,7 @@ TEST_F(PngImages, EveryStripFaceLooksDifferentFromTheOthers) {
     }
 }
 
-TEST_F(PngImages, LoginFaceFramesAnOpaqueDarkPanelAndTheButtonCorner) {
+TEST_F(ResourcePngs, LoginFaceFramesAnOpaqueDarkPanelAndTheButtonCorner) {
     ASSERT_TRUE(gdiplus.ok());
     const auto face = DecodePng(ResourceBytes(kPng, IDR_PNG_LOGIN_FACE));
     ASSERT_TRUE(face.has_value());
@@ -233,7 +233,7 @@ TEST_F(PngImages, LoginFaceFramesAnOpaqueDarkPanelAndTheButtonCorner) {
 // ---------------------------------------------------------------------------
 // Bitmaps and the icon
 
-TEST(Bitmaps, AreTwentyFourBitImagesOfTheirSize) {
+TEST(ResourceBitmaps, AreTwentyFourBitImagesOfTheirSize) {
     struct Case {
         UINT id;
         LONG width, height;
@@ -263,7 +263,7 @@ TEST(Bitmaps, AreTwentyFourBitImagesOfTheirSize) {
     }
 }
 
-TEST(Bitmaps, CleanerVeilIsSolidBlack) {
+TEST(ResourceBitmaps, CleanerVeilIsSolidBlack) {
     const auto bytes = ResourceBytes(RT_BITMAP, IDB_CLEAN_VEIL);
     ASSERT_GE(bytes.size(), sizeof(BITMAPINFOHEADER));
     BITMAPINFOHEADER header;
@@ -274,7 +274,7 @@ TEST(Bitmaps, CleanerVeilIsSolidBlack) {
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](BYTE b) { return b == 0; }));
 }
 
-TEST(Icon, GroupHoldsSixteenThirtyTwoAndFortyEightPixelImages) {
+TEST(ResourceIcon, GroupHoldsSixteenThirtyTwoAndFortyEightPixelImages) {
     const auto group = ResourceBytes(RT_GROUP_ICON, IDR_MAINFRAME);
     ASSERT_GE(group.size(), 6u);
     EXPECT_EQ(group[2] | group[3] << 8, 1) << "an icon directory";
@@ -416,7 +416,7 @@ const std::vector<ExpectedDialog>& ExpectedDialogs() {
     return dialogs;
 }
 
-TEST(DialogTemplates, MatchTheWindowsTheyDescribe) {
+TEST(ResourceDialogs, MatchTheWindowsTheyDescribe) {
     for (const auto& want : ExpectedDialogs()) {
         SCOPED_TRACE("template " + std::to_string(want.id));
         const auto parsed = ParseDialogEx(ResourceBytes(RT_DIALOG, want.id));
@@ -456,7 +456,7 @@ TEST(DialogTemplates, MatchTheWindowsTheyDescribe) {
 
 // The browsers are the only items that are not shown from the start: their windows
 // show them once the first page has arrived.
-TEST(DialogTemplates, BrowserItemsStartHidden) {
+TEST(ResourceDialogs, BrowserItemsStartHidden) {
     for (UINT id : {IDD_GAME, IDD_LOGIN_PAGE}) {
         const auto parsed = ParseDialogEx(ResourceBytes(RT_DIALOG, id));
         ASSERT_TRUE(parsed.has_value());
@@ -499,7 +499,7 @@ std::vector<BYTE> ExpectedInitData(DWORD extentCx, DWORD extentCy, DWORD option)
     return data;
 }
 
-TEST(DialogInitData, HoldsTheBrowserStateByteForByte) {
+TEST(ResourceDialogInit, HoldsTheBrowserStateByteForByte) {
     struct Case {
         UINT id;
         DWORD cx, cy, option;
@@ -528,7 +528,7 @@ std::string ElementWith(const std::string& xml, const std::string& tag, const st
     return {};
 }
 
-TEST(Manifest, AsksForNoElevationDpiAwarenessAndCommonControlsSix) {
+TEST(ResourceManifest, AsksForNoElevationDpiAwarenessAndCommonControlsSix) {
     const auto bytes = ResourceBytes(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID);
     ASSERT_FALSE(bytes.empty());
     const std::string xml(bytes.begin(), bytes.end());
@@ -559,7 +559,7 @@ TEST(Manifest, AsksForNoElevationDpiAwarenessAndCommonControlsSix) {
     ::ReleaseActCtx(context);
 }
 
-TEST(VersionInfo, IsAChinesePrcRecordNamingTheProduct) {
+TEST(ResourceVersion, IsAChinesePrcRecordNamingTheProduct) {
     const std::wstring path = LauncherPath();
     DWORD ignored = 0;
     const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
