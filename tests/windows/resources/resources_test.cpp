@@ -164,12 +164,15 @@ TEST_F(ResourcePngs, AlphaImagesHaveOnlyOpaqueAndTransparentPixels) {
         SCOPED_TRACE("PNG " + std::to_string(c.id));
         const auto image = DecodePng(ResourceBytes(kPng, c.id));
         ASSERT_TRUE(image.has_value());
-        size_t transparent = 0, opaque = 0, partial = 0;
+        size_t transparent = 0, opaque = 0, partial = 0, keyColoured = 0;
         for (uint32_t p : image->argb) {
             const unsigned a = DecodedImage::alpha(p);
             (a == 0 ? transparent : a == 255 ? opaque : partial)++;
+            // Yellow is the login page window's colour key: such a pixel would be a hole.
+            if (a != 0 && (p & 0xFFFFFF) == 0xFFFF00) ++keyColoured;
         }
         EXPECT_EQ(partial, 0u);
+        EXPECT_EQ(keyColoured, 0u);
         EXPECT_GT(transparent, 0u) << "the outline is not the rectangle";
         EXPECT_GT(opaque, image->argb.size() / 2);
     }
