@@ -20,15 +20,30 @@ COleControlSite* COleControlContainer::NewSite() {
     return site ? site : new COleControlSite(this);
 }
 
+COleControlSite* COleControlContainer::TryNewSite() noexcept {
+    try {
+        return NewSite();
+    } catch (...) {
+        return nullptr; // a manager that throws creates nothing
+    }
+}
+
 COleControlSite* COleControlContainer::Adopt(COleControlSite* site, HRESULT created) {
-    m_sites.push_back(site);
+    try {
+        m_sites.push_back(site);
+    } catch (...) {
+        site->DestroyControl();
+        site->ExternalRelease();
+        return nullptr;
+    }
     if (SUCCEEDED(created)) return site;
     site->DestroyControl(); // leaves the container and drops its reference
     return nullptr;
 }
 
 COleControlSite* COleControlContainer::CreateControl(const occ::ControlItem& item) {
-    COleControlSite* site = NewSite();
+    COleControlSite* site = TryNewSite();
+    if (!site) return nullptr;
     HRESULT hr = E_FAIL;
     try {
         hr = site->CreateControl(item);
@@ -39,7 +54,8 @@ COleControlSite* COleControlContainer::CreateControl(const occ::ControlItem& ite
 
 COleControlSite* COleControlContainer::CreateControl(REFCLSID clsid, DWORD style, const RECT& pixels,
                                                      UINT id) {
-    COleControlSite* site = NewSite();
+    COleControlSite* site = TryNewSite();
+    if (!site) return nullptr;
     HRESULT hr = E_FAIL;
     try {
         hr = site->CreateControl(clsid, style, pixels, id);

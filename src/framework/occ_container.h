@@ -62,6 +62,7 @@ public:
 private:
     ~COleControlContainer();
     COleControlSite* NewSite();
+    COleControlSite* TryNewSite() noexcept;
     COleControlSite* Adopt(COleControlSite* site, HRESULT created);
 
     LONG m_cRef = 1;
