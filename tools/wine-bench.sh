@@ -15,8 +15,24 @@ wine_env() {
   export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 }
 
+import_settings() {
+  # regedit reads Unicode only from a UTF-16 file with a byte-order mark.
+  { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$here/wine-prefix.reg"; } >"$prefix/drive_c/bench.reg"
+  DISPLAY= wine regedit /S 'C:\bench.reg' >/dev/null 2>&1 || true
+}
+
 make_prefix() {
-  [ -f "$prefix/.bench-ready" ] && return 0
+  local settings
+  settings=$(sha256sum "$here/wine-prefix.reg" | cut -d' ' -f1)
+  if [ -f "$prefix/.bench-ready" ]; then
+    # An older prefix gets settings that changed since it was made.
+    if [ "$(cat "$prefix/.bench-ready")" != "$settings" ]; then
+      wine_env
+      import_settings
+      echo "$settings" >"$prefix/.bench-ready"
+    fi
+    return 0
+  fi
   rm -rf "$prefix"
   wine_env
   # Created without a display on purpose: nothing in wineboot needs one.
@@ -25,11 +41,9 @@ make_prefix() {
   mkdir -p "$prefix/drive_c/windows/Fonts"
   cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
   cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$prefix/drive_c/windows/Fonts/"
-  # regedit reads Unicode only from a UTF-16 file with a byte-order mark.
-  { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$here/wine-prefix.reg"; } >"$prefix/drive_c/bench.reg"
-  DISPLAY= wine regedit /S 'C:\bench.reg' >/dev/null 2>&1 || true
+  import_settings
   wineserver -w
-  touch "$prefix/.bench-ready"
+  echo "$settings" >"$prefix/.bench-ready"
 }
 
 free_display() {
