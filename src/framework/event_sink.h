@@ -1,6 +1,10 @@
 // Event-sink tables: each window that hosts ActiveX controls lists the control
 // events it handles, by control id and dispatch id, and chains to its base's table.
 //
+//   class CLoginActiveDlg : public CDialogEx {
+//       FW_DECLARE_EVENTSINK_MAP()   // leaves the access specifier at public
+//       ...
+//   };
 //   FW_BEGIN_EVENTSINK_MAP(CLoginActiveDlg, CDialogEx)
 //       fw::sink::Event<1000, DISPID_BEFORENAVIGATE2, &CLoginActiveDlg::OnBeforeNavigate2>(),
 //   FW_END_EVENTSINK_MAP()
@@ -67,7 +71,7 @@ template <> struct Arg<IDispatch*> {
     IDispatch* value = nullptr;
     bool Bind(VARIANT* v) noexcept {
         v = Deref(v);
-        if (v->vt == VT_DISPATCH || v->vt == VT_UNKNOWN)
+        if (v->vt == VT_DISPATCH)
             value = v->pdispVal;
         else if (v->vt == (VT_BYREF | VT_DISPATCH) && v->ppdispVal)
             value = *v->ppdispVal;
