@@ -4,6 +4,7 @@
 #include <mshtmhst.h>
 
 #include "framework/handles.h"
+#include "browser/custom_control_site.h"
 #include "framework/occ_site.h"
 
 using namespace browser_test;
@@ -131,6 +132,42 @@ TEST_F(UiHandler, SharesTheSitesIdentityAndReferenceCount) {
     EXPECT_EQ(afterSiteAddRef, afterHandlerAddRef + 1);
     EXPECT_EQ(handler->Release(), afterSiteAddRef - 1);
     EXPECT_EQ(clientSite->Release(), afterHandlerAddRef - 1);
+}
+
+// A launcher site that notes which interfaces the control asks it for.
+class NotingSite : public CCustomControlSite {
+public:
+    using CCustomControlSite::CCustomControlSite;
+    static std::vector<IID>& Asked() {
+        static std::vector<IID> asked;
+        return asked;
+    }
+
+protected:
+    void* FindInterface(REFIID riid) override {
+        Asked().push_back(riid);
+        return CCustomControlSite::FindInterface(riid);
+    }
+};
+
+class NotingManager : public fw::COccManager {
+public:
+    fw::COleControlSite* CreateSite(fw::COleControlContainer* container) override {
+        return new NotingSite(container);
+    }
+};
+
+TEST_F(BrowserFixture, TheRealControlAsksItsSiteForTheUiHandler) {
+    NotingManager noting;
+    fw::AfxEnableControlContainer(&noting);
+    NotingSite::Asked().clear();
+    HostDialog dlg;
+    ASSERT_TRUE(dlg.Create(kHostTemplate));
+    bool asked = false;
+    for (const IID& iid : NotingSite::Asked())
+        asked = asked || iid == IID_IDocHostUIHandler;
+    EXPECT_TRUE(asked);
+    dlg.DestroyWindow();
 }
 
 // Without the launcher's manager the framework's plain site has no UI handler.
