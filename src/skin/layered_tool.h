@@ -1,0 +1,23 @@
+// The process-wide table of User32's layered-window functions, resolved at run time.
+#pragma once
+
+#include <windows.h>
+
+class UpdateLayeredTool {
+public:
+    using PfnUpdateLayeredWindow = decltype(&::UpdateLayeredWindow);
+    using PfnSetLayeredWindowAttributes = decltype(&::SetLayeredWindowAttributes);
+
+    UpdateLayeredTool() = default;
+    UpdateLayeredTool(const UpdateLayeredTool&) = delete;
+    UpdateLayeredTool& operator=(const UpdateLayeredTool&) = delete;
+    virtual ~UpdateLayeredTool() = default;
+
+    HMODULE m_hUser32 = nullptr; // null when User32 could not be loaded
+    PfnUpdateLayeredWindow m_pfnUpdateLayeredWindow = nullptr;
+    PfnSetLayeredWindowAttributes m_pfnSetLayeredWindowAttributes = nullptr;
+};
+
+// The one table, made on first use. Null only when it could not be allocated; either
+// function pointer is null when the system lacks it. UI thread only.
+UpdateLayeredTool* GetUpdateLayeredTool();

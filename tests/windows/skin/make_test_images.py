@@ -1,0 +1,33 @@
+#!/usr/bin/env python3
+"""Writes the small PNG images the skin tests load as resources (run from this folder)."""
+import struct
+import zlib
+
+
+def png(path, width, height, pixel):
+    """pixel(x, y) -> (r, g, b) or (r, g, b, a); the first pixel decides the colour type."""
+    alpha = len(pixel(0, 0)) == 4
+    rows = b"".join(
+        b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+                + chunk(b"IEND", b""))
+
+
+FACES = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (128, 128, 128)]
+TAIL = (255, 255, 0)  # rows below the fourth face, never shown
+
+# 20 x 80: faces red, green, blue, grey, 20 rows each.
+png("strip_20x80.png", 20, 80, lambda x, y: FACES[y // 20])
+# 20 x 122: F = 30, two rows left over.
+png("strip_20x122.png", 20, 122, lambda x, y: FACES[y // 30] if y < 120 else TAIL)
+# 40 x 30 with alpha: left half opaque magenta, right half fully transparent.
+png("alpha_40x30.png", 40, 30, lambda x, y: (255, 0, 255, 255) if x < 20 else (0, 0, 0, 0))
+
+with open("not_a_png.png", "wb") as f:
+    f.write(b"This file is named .png but holds no image.\n")

@@ -1,0 +1,12 @@
+// Resource ids of the skin tests' own images and templates.
+#pragma once
+
+#define IDP_STRIP_20X80 9101
+#define IDP_STRIP_20X122 9102
+#define IDP_ALPHA_40X30 9103
+#define IDP_NOT_A_PNG 9104
+#define IDP_MISSING 9199
+
+#define IDD_BUTTONS 9110
+#define IDC_BUTTON_A 1101
+#define IDC_BUTTON_B 1102
