@@ -1,0 +1,111 @@
+#include "skin/png_button.h"
+
+#include <commctrl.h>
+
+#include <utility>
+
+#include "framework/app.h"
+#include "skin/gdiplus_new.h"
+#include "skin/gdiplus_png.h"
+#include "skin/strip_faces.h"
+
+FW_IMPLEMENT_DYNAMIC(CPngButton, fw::CButton)
+
+FW_BEGIN_MESSAGE_MAP(CPngButton, fw::CButton)
+fw::map::MouseMove<&CPngButton::OnMouseMove>(), fw::map::MouseHover<&CPngButton::OnMouseHover>(),
+    fw::map::MouseLeave<&CPngButton::OnMouseLeave>(), fw::map::LButtonDown<&CPngButton::OnLButtonDown>(),
+    fw::map::LButtonUp<&CPngButton::OnLButtonUp>(), fw::map::SetCursor<&CPngButton::OnSetCursor>(),
+    fw::map::EraseBkgnd<&CPngButton::OnEraseBkgnd>(), fw::map::Destroy<&CPngButton::OnDestroy>(),
+    FW_END_MESSAGE_MAP()
+
+        CPngButton::~CPngButton() {
+    m_pImage.reset();
+    ReleaseSurface();
+}
+
+void CPngButton::ReleaseSurface() noexcept {
+    m_pGraphics.reset();
+    m_windowDc.reset();
+}
+
+void CPngButton::SetPngImage(UINT id) {
+    // A second strip replaces the first.
+    ReleaseSurface();
+    m_pImage = LoadPngImage(fw::AfxGetResourceHandle(), id);
+    if (!m_pImage) return;
+    m_nImageWidth = ImageWidth(m_pImage.get());
+    m_nImageHeight = ImageHeight(m_pImage.get());
+    m_nFaceHeight = skin::FaceHeight(m_nImageHeight);
+    // Without SWP_NOZORDER the button also goes to the top of its siblings.
+    SetWindowPos(nullptr, 0, 0, m_nImageWidth, m_nFaceHeight, SWP_NOMOVE);
+    fw::WindowDc dc = fw::WindowDc::Whole(m_hWnd);
+    m_pGraphics.reset(skin::GdiplusNew<Gdiplus::Graphics>(dc.get()));
+    if (m_pGraphics) m_windowDc = std::move(dc);
+}
+
+void CPngButton::DrawItem(DRAWITEMSTRUCT* dis) {
+    if (!m_pGraphics || !m_pImage) return;
+    const skin::StripFace face = skin::FaceFor((dis->itemState & ODS_SELECTED) != 0, m_bHover != FALSE);
+    const skin::FaceRect src = skin::FaceSource(m_nImageWidth, m_nImageHeight, face);
+    m_pGraphics->DrawImage(m_pImage.get(), Gdiplus::Rect(0, 0, m_nImageWidth, m_nFaceHeight), src.x, src.y,
+                           src.width, src.height, Gdiplus::UnitPixel);
+}
+
+void CPngButton::PreSubclassWindow() {
+    ModifyStyle(0, BS_OWNERDRAW, 0);
+    fw::CButton::PreSubclassWindow();
+}
+
+LRESULT CPngButton::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_LBUTTONDBLCLK) msg = WM_LBUTTONDOWN;
+    return fw::CButton::DefWindowProc(msg, wp, lp);
+}
+
+void CPngButton::OnMouseMove(UINT, POINT) {
+    if (!m_bTracking) {
+        TRACKMOUSEEVENT tme{sizeof(tme), TME_HOVER | TME_LEAVE, m_hWnd, 1};
+        // A failed call is tried again on the next move.
+        m_bTracking = ::_TrackMouseEvent(&tme);
+    }
+    Default();
+}
+
+void CPngButton::OnMouseHover(UINT, POINT) {
+    m_bHover = TRUE;
+    InvalidateRect(nullptr, TRUE);
+}
+
+void CPngButton::OnMouseLeave() {
+    m_bTracking = FALSE;
+    m_bHover = FALSE;
+    InvalidateRect(nullptr, TRUE);
+}
+
+void CPngButton::OnLButtonDown(UINT, POINT) {
+    InvalidateRect(nullptr, TRUE);
+    Default();
+}
+
+void CPngButton::OnLButtonUp(UINT, POINT) {
+    InvalidateRect(nullptr, TRUE);
+    Default();
+}
+
+BOOL CPngButton::OnSetCursor(fw::CWnd*, UINT, UINT) {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+    return TRUE;
+}
+
+BOOL CPngButton::OnEraseBkgnd(fw::CDC*) { return TRUE; }
+
+void CPngButton::OnDestroy() {
+    // The window DC must go back while its window still exists.
+    ReleaseSurface();
+    Default();
+}
+
+void StartPngButtonGdiplus(CPngButton& button) {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&button.m_gdiplusToken, &input, nullptr) != Gdiplus::Ok)
+        ::MessageBoxW(nullptr, L"Initialize GDI+ library failed", L"Error", MB_ICONERROR);
+}
