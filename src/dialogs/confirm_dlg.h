@@ -1,0 +1,34 @@
+// The skinned yes/no dialog that guards leaving the game and changing server. The caller
+// sets m_nMode, runs DoModal and acts only on IDOK.
+#pragma once
+
+#include "framework/dialog.h"
+#include "framework/gdi.h"
+#include "skin/png_button.h"
+
+constexpr int CONFIRM_EXIT_GAME = 0;
+constexpr int CONFIRM_CHANGE_SERVER = 1;
+
+class CConfirmDlg : public fw::CDialogEx {
+    FW_DECLARE_RUNTIME_CLASS(CConfirmDlg)
+    FW_DECLARE_MESSAGE_MAP()
+
+public:
+    explicit CConfirmDlg(fw::CWnd* parent = nullptr);
+    ~CConfirmDlg() override;
+
+    int m_nMode = CONFIRM_EXIT_GAME;
+    CPngButton m_btnOK;
+    CPngButton m_btnCancel;
+    fw::CBitmap m_bmpBackground;
+    fw::CStatic m_staticTitle;
+    fw::CStatic m_staticText;
+    fw::CFont m_fontTitle;
+
+protected:
+    void DoDataExchange(fw::CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+
+    void OnPaint();
+    HBRUSH OnCtlColor(fw::CDC* dc, fw::CWnd* wnd, UINT ctlType);
+};
