@@ -51,8 +51,8 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # start_to_window <exe>: sets elapsed_ms to the milliseconds (one decimal) from starting the process
-# to the first visible X window of that process, then closes the window (Alt+F4, which
-# Wine turns into WM_CLOSE) and waits for the process to end.
+# to the first visible X window of that process, then closes the window (WM_DELETE_WINDOW,
+# which Wine turns into WM_CLOSE) and waits for the process to end.
 start_to_window() {
     local exe=$1 t0 t1 id deadline
     t0=$(date +%s%N)
@@ -68,10 +68,10 @@ start_to_window() {
         sleep 0.002
     done
     t1=$(date +%s%N)
-    xdotool key --window "$(head -1 <<<"$id")" alt+F4 >/dev/null 2>&1
+    python3 "$repo/tests/e2e/xclose.py" "$(head -1 <<<"$id")"
     for _ in $(seq 100); do kill -0 "$current_pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$current_pid" 2>/dev/null; then
-        echo "$(basename "$exe") did not end after Alt+F4; killed" >&2
+        echo "$(basename "$exe") did not end after the close request; killed" >&2
         kill "$current_pid"
     fi
     wait "$current_pid" 2>/dev/null

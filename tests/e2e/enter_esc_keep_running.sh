@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Enter and Esc in the login window do not end the launcher's run. The keys travel the
-# same way as the Alt+F4 that closes the window at the end, which shows they arrive.
+# same way as the Alt+F4 that closes the window at the end, which shows that they arrive.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -18,8 +18,9 @@ fi
 [ -n "$(find_windows "$LAUNCHER_TITLE")" ] || fail "the login window disappeared after Esc and Enter"
 log "still running with its window after Esc and Enter"
 
-close_window "$WINDOW_ID"
-wait_exit "$LAUNCHER_PID" 10 || fail "the launcher still runs 10 s after Alt+F4"
+alt_f4 "$WINDOW_ID"
+wait_exit "$LAUNCHER_PID" 10 ||
+    fail "the launcher still runs 10 s after Alt+F4: keys do not reach its window, so Esc and Enter were not tested"
 log "exit status after close: $EXIT_STATUS"
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after closing the login window, expected 0"
 log "PASS"

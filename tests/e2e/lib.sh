@@ -3,6 +3,7 @@
 # Sourced by each test script, which is called as
 #   bash <script> <path of QorviSolvane.exe> <build directory>
 # Every wait has a deadline; everything a test starts is ended by the EXIT trap.
+# A test of an exit path ends with wait_exit and checks EXIT_STATUS.
 
 set -uo pipefail
 
@@ -70,8 +71,9 @@ start_launcher() {
     log "started $(basename "$EXE") (pid $LAUNCHER_PID)"
 }
 
-# find_windows <title>: ids of the visible X windows whose name is exactly <title>.
-find_windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
+# find_windows <title>: ids of the visible X windows of the launcher process whose name
+# is exactly <title> (Wine records the process id in _NET_WM_PID).
+find_windows() { xdotool search --all --onlyvisible --pid "${LAUNCHER_PID:?}" --name "^$1\$" 2>/dev/null; }
 
 # wait_window <title> <deadline-seconds>: waits until exactly one visible window of that
 # name exists and sets WINDOW_ID. Fails if the launcher exits first or the deadline passes.
@@ -117,11 +119,15 @@ wait_exit() {
     return 0
 }
 
-# close_window <window-id>: the system close command. Wine turns Alt+F4 into
-# WM_SYSCOMMAND/SC_CLOSE and the default handling into WM_CLOSE, also for windows the
-# (absent) window manager does not manage. xdotool may report an error for the key
-# release when the window is already gone; that is expected.
-close_window() { xdotool key --window "$1" alt+F4 >/dev/null 2>&1 || true; }
+# close_window <window-id>: asks that window to close the way a window manager's close
+# button does (WM_DELETE_WINDOW); Wine turns it into SC_CLOSE and then WM_CLOSE for
+# exactly that window, managed or not.
+close_window() { python3 "$E2E_DIR/xclose.py" "$1" || fail "could not send the close request to window $1"; }
+
+# alt_f4 <window-id>: the keyboard's close command. Wine hands synthetic keys to its
+# active window, which is the launcher's when it is the only program on the display.
+# xdotool reports an error for the key release when the window is already gone.
+alt_f4() { xdotool key --window "$1" alt+F4 >/dev/null 2>&1 || true; }
 
 # send_keys <window-id> <key...>: synthetic key presses to the window. An xdotool error
 # (for example the window vanished half-way) is only logged: the caller checks the outcome.
