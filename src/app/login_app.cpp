@@ -17,11 +17,11 @@ constexpr wchar_t kRegistryKey[] = L"应用程序向导生成的本地应用程�
 
 CLoginApp& LoginApp() { return *static_cast<CLoginApp*>(fw::AfxGetApp()); }
 
-FW_BEGIN_MESSAGE_MAP(CLoginApp, fw::CWinApp)
-fw::map::Command<ID_HELP, &CLoginApp::OnHelp>(), FW_END_MESSAGE_MAP()
+FW_MESSAGE_MAP(CLoginApp, fw::CWinApp) = {
+    fw::map::Command<ID_HELP, &CLoginApp::OnHelp>(),
+};
 
-                                                     CLoginApp::CLoginApp()
-    : fw::CWinApp(nullptr) {
+CLoginApp::CLoginApp() : fw::CWinApp(nullptr) {
     m_dwRestartManagerSupportFlags = fw::AFX_RESTART_MANAGER_SUPPORT_RESTART;
 }
 

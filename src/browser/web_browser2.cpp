@@ -28,8 +28,16 @@ BOOL CWebBrowser2::Create(const wchar_t*, const wchar_t*, DWORD style, const REC
 
 void CWebBrowser2::Navigate(const wchar_t* url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData,
                             VARIANT* headers) {
-    InvokeHelper(kDispidNavigate, DISPATCH_METHOD, VT_EMPTY, nullptr, kNavigateParams, url, flags,
-                 targetFrameName, postData, headers);
+    InvokeHelper(kDispidNavigate,
+                 DISPATCH_METHOD,
+                 VT_EMPTY,
+                 nullptr,
+                 kNavigateParams,
+                 url,
+                 flags,
+                 targetFrameName,
+                 postData,
+                 headers);
 }
 
 void CWebBrowser2::Refresh() { InvokeHelper(kDispidRefresh, DISPATCH_METHOD, VT_EMPTY, nullptr, kNoParams); }

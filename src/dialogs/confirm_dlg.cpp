@@ -17,14 +17,14 @@ constexpr ModeTexts kChangeServer{L"选服", L"是否退出当前游戏，重新
 
 FW_IMPLEMENT_DYNAMIC(CConfirmDlg, fw::CDialogEx)
 
-FW_BEGIN_MESSAGE_MAP(CConfirmDlg, fw::CDialogEx)
-fw::map::Command<IDC_CONFIRM_OK, &CConfirmDlg::OnOK>(),
-    fw::map::Command<IDC_CONFIRM_CANCEL, &CConfirmDlg::OnCancel>(), fw::map::Paint<&CConfirmDlg::OnPaint>(),
+FW_MESSAGE_MAP(CConfirmDlg, fw::CDialogEx) = {
+    fw::map::Command<IDC_CONFIRM_OK, &CConfirmDlg::OnOK>(),
+    fw::map::Command<IDC_CONFIRM_CANCEL, &CConfirmDlg::OnCancel>(),
+    fw::map::Paint<&CConfirmDlg::OnPaint>(),
     fw::map::CtlColor<&CConfirmDlg::OnCtlColor>(),
-    FW_END_MESSAGE_MAP()
+};
 
-        CConfirmDlg::CConfirmDlg(fw::CWnd* parent)
-    : fw::CDialogEx(IDD_CONFIRM, parent) {}
+CConfirmDlg::CConfirmDlg(fw::CWnd* parent) : fw::CDialogEx(IDD_CONFIRM, parent) {}
 
 CConfirmDlg::~CConfirmDlg() { m_bmpBackground.DeleteObject(); }
 
@@ -75,8 +75,17 @@ void CConfirmDlg::OnPaint() {
     m_bmpBackground.GetObject(sizeof(bm), &bm);
     RECT client{};
     GetClientRect(&client);
-    ::StretchBlt(dc, 0, 0, client.right - client.left, client.bottom - client.top, memDc.get(), 0, 0,
-                 bm.bmWidth, bm.bmHeight, SRCCOPY);
+    ::StretchBlt(dc,
+                 0,
+                 0,
+                 client.right - client.left,
+                 client.bottom - client.top,
+                 memDc.get(),
+                 0,
+                 0,
+                 bm.bmWidth,
+                 bm.bmHeight,
+                 SRCCOPY);
     fw::CDialogEx::OnPaint();
 }
 

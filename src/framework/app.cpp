@@ -22,8 +22,7 @@ HINSTANCE AfxGetResourceHandle() noexcept {
 
 void AfxSetResourceHandle(HINSTANCE module) noexcept { g_resourceModule = module; }
 
-FW_BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
-FW_END_MESSAGE_MAP()
+FW_MESSAGE_MAP(CWinApp, CCmdTarget) = {};
 
 CWinApp::CWinApp(const wchar_t* appName) : m_pszAppName(appName) { g_app = this; }
 

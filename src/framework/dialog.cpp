@@ -69,12 +69,14 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
 FW_IMPLEMENT_DYNAMIC(CDialog, CWnd)
 FW_IMPLEMENT_DYNAMIC(CDialogEx, CDialog)
 
-FW_BEGIN_MESSAGE_MAP(CDialog, CWnd)
-map::Message<WM_INITDIALOG, &CDialog::HandleInitDialog>(), map::Command<IDOK, &CDialog::OnOkCommand>(),
-    map::Command<IDCANCEL, &CDialog::OnCancelCommand>(), map::Destroy<&CDialog::HandleDestroy>(),
-    FW_END_MESSAGE_MAP()
+FW_MESSAGE_MAP(CDialog, CWnd) = {
+    map::Message<WM_INITDIALOG, &CDialog::HandleInitDialog>(),
+    map::Command<IDOK, &CDialog::OnOkCommand>(),
+    map::Command<IDCANCEL, &CDialog::OnCancelCommand>(),
+    map::Destroy<&CDialog::HandleDestroy>(),
+};
 
-        CDialog::~CDialog() {
+CDialog::~CDialog() {
     // Destroy the window while this object can still handle WM_DESTROY.
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
 }
@@ -152,7 +154,12 @@ INT_PTR CDialog::DoModal() {
         PumpMessagesWhile([this] { return m_bContinueModal && m_hWnd; });
         // Hide before the owner is enabled again, so activation returns to the owner.
         if (m_hWnd)
-            ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+            ::SetWindowPos(m_hWnd,
+                           nullptr,
+                           0,
+                           0,
+                           0,
+                           0,
                            SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     }
     if (disableOwner) ::EnableWindow(owner, TRUE);

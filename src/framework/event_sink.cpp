@@ -6,8 +6,7 @@ namespace fw {
 
 bool DispatchEvent(CCmdTarget& target, UINT ctrlId, DISPID dispid, DISPPARAMS* params, HRESULT* result) {
     for (const EventSinkMap* m = target.GetEventSinkMap(); m; m = m->base ? m->base() : nullptr) {
-        for (std::size_t i = 0; i < m->count; ++i) {
-            const EventSinkEntry& e = m->entries[i];
+        for (const EventSinkEntry& e : m->own->entries) {
             if (e.ctrlId != ctrlId || e.dispid != dispid) continue;
             HRESULT hr = E_UNEXPECTED;
             try {

@@ -5,9 +5,9 @@
 //       FW_DECLARE_EVENTSINK_MAP()   // leaves the access specifier at public
 //       ...
 //   };
-//   FW_BEGIN_EVENTSINK_MAP(CLoginActiveDlg, CDialogEx)
+//   FW_EVENTSINK_MAP(CLoginActiveDlg, CDialogEx) = {
 //       fw::sink::Event<1000, DISPID_BEFORENAVIGATE2, &CLoginActiveDlg::OnBeforeNavigate2>(),
-//   FW_END_EVENTSINK_MAP()
+//   };
 //
 // The handler's parameter types say how the event's arguments are unpacked:
 // IDispatch*, VARIANT* (the caller's VARIANT itself), BOOL* (a 32-bit BOOL copied
@@ -18,8 +18,8 @@
 #include <windows.h>
 #include <oleauto.h>
 
-#include <cstddef>
-#include <iterator>
+#include <initializer_list>
+#include <vector>
 #include <tuple>
 #include <utility>
 
@@ -35,10 +35,15 @@ struct EventSinkEntry {
     EventThunk thunk = nullptr; // null ends the table
 };
 
+// The entries one class lists after FW_EVENTSINK_MAP.
+struct EventSinkEntries {
+    EventSinkEntries(std::initializer_list<EventSinkEntry> list) : entries(list) {}
+    std::vector<EventSinkEntry> entries;
+};
+
 struct EventSinkMap {
     const EventSinkMap* (*base)(); // null for a class whose bases have no table
-    const EventSinkEntry* entries;
-    std::size_t count;
+    const EventSinkEntries* own;
 };
 
 // Runs the handler `target` has for event `dispid` of control `ctrlId`. False when
@@ -176,19 +181,18 @@ template <typename T> const EventSinkMap* BaseMapOf() {
 } // namespace fw
 
 #define FW_DECLARE_EVENTSINK_MAP()                                                                           \
+private:                                                                                                     \
+    static const ::fw::EventSinkEntries s_eventSinkEntries;                                                  \
+                                                                                                             \
 public:                                                                                                      \
     static const ::fw::EventSinkMap* ThisEventSinkMap();                                                     \
     const ::fw::EventSinkMap* GetEventSinkMap() const override { return ThisEventSinkMap(); }
 
-#define FW_BEGIN_EVENTSINK_MAP(Class, Base)                                                                  \
+// Defines Class's table; the entries follow as a braced list: FW_EVENTSINK_MAP(C, B) = { ... };
+#define FW_EVENTSINK_MAP(Class, Base)                                                                        \
     const ::fw::EventSinkMap* Class::ThisEventSinkMap() {                                                    \
-        using BaseClass = Base;                                                                              \
-        static const ::fw::EventSinkEntry entries[] = {
-#define FW_END_EVENTSINK_MAP()                                                                               \
-    ::fw::EventSinkEntry {}                                                                                  \
+        static const ::fw::EventSinkMap map{[] { return ::fw::sink::BaseMapOf<Base>(); },                    \
+                                            &s_eventSinkEntries};                                            \
+        return &map;                                                                                         \
     }                                                                                                        \
-    ;                                                                                                        \
-    static const ::fw::EventSinkMap map{[]() { return ::fw::sink::BaseMapOf<BaseClass>(); }, entries,        \
-                                        std::size(entries) - 1};                                             \
-    return &map;                                                                                             \
-    }
+    const ::fw::EventSinkEntries Class::s_eventSinkEntries

@@ -1,18 +1,18 @@
 // Message tables: each window class lists the messages, control commands and
 // notifications it handles, and chains to its base class's table.
 //
-//   FW_BEGIN_MESSAGE_MAP(CLoginDlg, CDialogEx)
+//   FW_MESSAGE_MAP(CLoginDlg, CDialogEx) = {
 //       fw::map::Paint<&CLoginDlg::OnPaint>(),
 //       fw::map::Command<IDC_CLOSE, &CLoginDlg::OnBnClickedClose>(),
-//   FW_END_MESSAGE_MAP()
+//   };
 //
 // Each entry's thunk unpacks WPARAM/LPARAM into the handler's parameters.
 #pragma once
 
 #include <windows.h>
 
-#include <cstddef>
-#include <iterator>
+#include <initializer_list>
+#include <vector>
 
 namespace fw {
 
@@ -31,10 +31,15 @@ struct MessageEntry {
     MessageThunk thunk = nullptr;
 };
 
+// The entries one class lists after FW_MESSAGE_MAP.
+struct MessageEntries {
+    MessageEntries(std::initializer_list<MessageEntry> list) : entries(list) {}
+    std::vector<MessageEntry> entries;
+};
+
 struct MessageMap {
     const MessageMap* (*base)(); // null for the root table
-    const MessageEntry* entries;
-    std::size_t count;
+    const MessageEntries* own;
 };
 
 // Turns an HWND handed in by a message into the framework object bound to it (or null).
@@ -202,19 +207,21 @@ template <auto F> constexpr MessageEntry CtlColor() {
 } // namespace fw
 
 #define FW_DECLARE_MESSAGE_MAP()                                                                             \
-protected:                                                                                                   \
+private:                                                                                                     \
+    static const ::fw::MessageEntries s_messageEntries;                                                      \
+                                                                                                             \
+public:                                                                                                      \
     static const ::fw::MessageMap* ThisMessageMap();                                                         \
+                                                                                                             \
+protected:                                                                                                   \
     const ::fw::MessageMap* GetMessageMap() const override;
 
-#define FW_BEGIN_MESSAGE_MAP(Class, Base)                                                                    \
-    const ::fw::MessageMap* Class::GetMessageMap() const { return ThisMessageMap(); }                        \
+// Defines Class's table; the entries follow as a braced list: FW_MESSAGE_MAP(C, B) = { ... };
+// (a static member, so the entries may name the class's private handlers).
+#define FW_MESSAGE_MAP(Class, Base)                                                                          \
     const ::fw::MessageMap* Class::ThisMessageMap() {                                                        \
-        using BaseClass = Base;                                                                              \
-        static const ::fw::MessageEntry entries[] = {
-#define FW_END_MESSAGE_MAP()                                                                                 \
-    ::fw::MessageEntry {}                                                                                    \
+        static const ::fw::MessageMap map{&Base::ThisMessageMap, &s_messageEntries};                         \
+        return &map;                                                                                         \
     }                                                                                                        \
-    ;                                                                                                        \
-    static const ::fw::MessageMap map{&BaseClass::ThisMessageMap, entries, std::size(entries) - 1};          \
-    return &map;                                                                                             \
-    }
+    const ::fw::MessageMap* Class::GetMessageMap() const { return ThisMessageMap(); }                        \
+    const ::fw::MessageEntries Class::s_messageEntries

@@ -141,8 +141,14 @@ void InvokeHelperV(COleControlSite* site, DISPID dispid, WORD flags, VARTYPE ret
             EXCEPINFO excep{};
             UINT argErr = 0;
             ComPtr<IDispatch> hold(dispatch); // the call may destroy the control
-            const HRESULT hr = dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
-                                                returnType == VT_EMPTY ? nullptr : &result, &excep, &argErr);
+            const HRESULT hr = dispatch->Invoke(dispid,
+                                                IID_NULL,
+                                                LOCALE_USER_DEFAULT,
+                                                flags,
+                                                &params,
+                                                returnType == VT_EMPTY ? nullptr : &result,
+                                                &excep,
+                                                &argErr);
             // A failed call is dropped: nothing of it may reach the launcher's handlers.
             if (SUCCEEDED(hr)) StoreResult(returnType, returnValue, result);
             ::VariantClear(&result);

@@ -109,8 +109,8 @@ HRESULT COleControlSite::CreateControl(const occ::ControlItem& item) {
     if (!parent) return E_UNEXPECTED;
     RECT pixels = item.dialogUnits;
     ::MapDialogRect(parent, &pixels);
-    return CreateControlCore(item.clsid, item.style, pixels, item.id, item.zOrder,
-                             item.hasPersisted ? &item.persisted : nullptr);
+    return CreateControlCore(
+        item.clsid, item.style, pixels, item.id, item.zOrder, item.hasPersisted ? &item.persisted : nullptr);
 }
 
 HRESULT COleControlSite::CreateControl(REFCLSID clsid, DWORD style, const RECT& pixels, UINT id) {
@@ -162,8 +162,8 @@ HRESULT COleControlSite::CreateControlCore(REFCLSID clsid, DWORD style, const RE
     if (!parent) return E_UNEXPECTED;
     m_nID = id;
     m_rect = pixels;
-    HRESULT hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
-                                    IID_IOleObject, m_pObject.put_void());
+    HRESULT hr = ::CoCreateInstance(
+        clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER, IID_IOleObject, m_pObject.put_void());
     if (FAILED(hr)) return hr;
     m_pDispatch = m_pObject.query<IDispatch>();
 
@@ -243,8 +243,8 @@ void COleControlSite::MoveControl(const RECT& pixels) {
     if (m_pInPlaceObject)
         m_pInPlaceObject->SetObjectRects(&m_rect, &m_rect);
     else if (m_hWnd)
-        ::MoveWindow(m_hWnd, pixels.left, pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top,
-                     TRUE);
+        ::MoveWindow(
+            m_hWnd, pixels.left, pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top, TRUE);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,8 +46,8 @@ public:                                                                         
 // Type information and creation by name.
 #define FW_IMPLEMENT_DYNCREATE(Class, Base)                                                                  \
     const ::fw::CRuntimeClass* Class::StaticClass() {                                                        \
-        static const ::fw::CRuntimeClass cls{#Class, Base::StaticClass(),                                    \
-                                             []() -> ::fw::CCmdTarget* { return new Class; }};               \
+        static const ::fw::CRuntimeClass cls{                                                                \
+            #Class, Base::StaticClass(), []() -> ::fw::CCmdTarget* { return new Class; }};                   \
         return &cls;                                                                                         \
     }                                                                                                        \
     static const ::fw::RuntimeClassRegistration Class##_registration{Class::StaticClass()};

@@ -52,16 +52,15 @@ const CRuntimeClass* CCmdTarget::StaticClass() {
 }
 
 const MessageMap* CCmdTarget::ThisMessageMap() {
-    static const MessageEntry end{};
-    static const MessageMap map{nullptr, &end, 0};
+    static const MessageEntries none{};
+    static const MessageMap map{nullptr, &none};
     return &map;
 }
 
 const MessageEntry* CCmdTarget::FindMessageEntry(UINT msg) const {
     const bool ctlColor = msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC;
     for (const MessageMap* m = GetMessageMap(); m; m = m->base ? m->base() : nullptr) {
-        for (std::size_t i = 0; i < m->count; ++i) {
-            const MessageEntry& e = m->entries[i];
+        for (const MessageEntry& e : m->own->entries) {
             if ((e.kind == EntryKind::Message && e.message == msg) ||
                 (ctlColor && e.kind == EntryKind::CtlColor))
                 return &e;
@@ -72,8 +71,7 @@ const MessageEntry* CCmdTarget::FindMessageEntry(UINT msg) const {
 
 const MessageEntry* CCmdTarget::FindEntry(EntryKind kind, UINT message, UINT id) const {
     for (const MessageMap* m = GetMessageMap(); m; m = m->base ? m->base() : nullptr) {
-        for (std::size_t i = 0; i < m->count; ++i) {
-            const MessageEntry& e = m->entries[i];
+        for (const MessageEntry& e : m->own->entries) {
             if (e.kind == kind && e.message == message && e.id == id) return &e;
         }
     }
@@ -308,8 +306,8 @@ BOOL ModifyWindowLong(HWND hwnd, int index, DWORD remove, DWORD add, UINT flags)
     if (changed == style) return FALSE;
     ::SetWindowLongW(hwnd, index, static_cast<LONG>(changed));
     if (flags)
-        ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+        ::SetWindowPos(
+            hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
     return TRUE;
 }
 } // namespace
@@ -375,7 +373,12 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
         }
     }
     const Point p = CenteredPosition(center, area, self.right - self.left, self.bottom - self.top);
-    ::SetWindowPos(m_hWnd, nullptr, static_cast<int>(p.x), static_cast<int>(p.y), 0, 0,
+    ::SetWindowPos(m_hWnd,
+                   nullptr,
+                   static_cast<int>(p.x),
+                   static_cast<int>(p.y),
+                   0,
+                   0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

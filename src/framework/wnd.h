@@ -31,8 +31,9 @@ public:
     // The browser events this object handles (see framework/event_sink.h); none by default.
     virtual const EventSinkMap* GetEventSinkMap() const { return nullptr; }
 
-protected:
     static const MessageMap* ThisMessageMap();
+
+protected:
     virtual const MessageMap* GetMessageMap() const { return ThisMessageMap(); }
 
     // Finds the first entry that takes msg (kind Message or CtlColor) in the table chain.

@@ -6,11 +6,11 @@ namespace {
 constexpr wchar_t kTitle[] = L"QorviSolvane";
 }
 
-FW_BEGIN_MESSAGE_MAP(CLoginDlg, fw::CDialogEx)
-fw::map::Close<&CLoginDlg::OnClose>(), FW_END_MESSAGE_MAP()
+FW_MESSAGE_MAP(CLoginDlg, fw::CDialogEx) = {
+    fw::map::Close<&CLoginDlg::OnClose>(),
+};
 
-                                           CLoginDlg::CLoginDlg(fw::CWnd*)
-    : fw::CDialogEx(IDD_LOGIN_SKIN, nullptr) {
+CLoginDlg::CLoginDlg(fw::CWnd*) : fw::CDialogEx(IDD_LOGIN_SKIN, nullptr) {
     m_hIcon = ::LoadIconW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
 }
 

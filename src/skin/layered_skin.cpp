@@ -32,7 +32,7 @@ void CLayeredSkin::UpdateLayered() {
         SIZE size{w, h};
         POINT src{0, 0};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        tool->m_pfnUpdateLayeredWindow(m_hWnd, wndDc.get(), &dst, &size, memDc.get(), &src, 0, &blend,
-                                       ULW_ALPHA);
+        tool->m_pfnUpdateLayeredWindow(
+            m_hWnd, wndDc.get(), &dst, &size, memDc.get(), &src, 0, &blend, ULW_ALPHA);
     }
 }

@@ -11,14 +11,18 @@
 
 FW_IMPLEMENT_DYNAMIC(CPngButton, fw::CButton)
 
-FW_BEGIN_MESSAGE_MAP(CPngButton, fw::CButton)
-fw::map::MouseMove<&CPngButton::OnMouseMove>(), fw::map::MouseHover<&CPngButton::OnMouseHover>(),
-    fw::map::MouseLeave<&CPngButton::OnMouseLeave>(), fw::map::LButtonDown<&CPngButton::OnLButtonDown>(),
-    fw::map::LButtonUp<&CPngButton::OnLButtonUp>(), fw::map::SetCursor<&CPngButton::OnSetCursor>(),
-    fw::map::EraseBkgnd<&CPngButton::OnEraseBkgnd>(), fw::map::Destroy<&CPngButton::OnDestroy>(),
-    FW_END_MESSAGE_MAP()
+FW_MESSAGE_MAP(CPngButton, fw::CButton) = {
+    fw::map::MouseMove<&CPngButton::OnMouseMove>(),
+    fw::map::MouseHover<&CPngButton::OnMouseHover>(),
+    fw::map::MouseLeave<&CPngButton::OnMouseLeave>(),
+    fw::map::LButtonDown<&CPngButton::OnLButtonDown>(),
+    fw::map::LButtonUp<&CPngButton::OnLButtonUp>(),
+    fw::map::SetCursor<&CPngButton::OnSetCursor>(),
+    fw::map::EraseBkgnd<&CPngButton::OnEraseBkgnd>(),
+    fw::map::Destroy<&CPngButton::OnDestroy>(),
+};
 
-        CPngButton::~CPngButton() {
+CPngButton::~CPngButton() {
     m_pImage.reset();
     ReleaseSurface();
 }
@@ -47,8 +51,13 @@ void CPngButton::DrawItem(DRAWITEMSTRUCT* dis) {
     if (!m_pGraphics || !m_pImage) return;
     const skin::StripFace face = skin::FaceFor((dis->itemState & ODS_SELECTED) != 0, m_bHover != FALSE);
     const skin::FaceRect src = skin::FaceSource(m_nImageWidth, m_nImageHeight, face);
-    m_pGraphics->DrawImage(m_pImage.get(), Gdiplus::Rect(0, 0, m_nImageWidth, m_nFaceHeight), src.x, src.y,
-                           src.width, src.height, Gdiplus::UnitPixel);
+    m_pGraphics->DrawImage(m_pImage.get(),
+                           Gdiplus::Rect(0, 0, m_nImageWidth, m_nFaceHeight),
+                           src.x,
+                           src.y,
+                           src.width,
+                           src.height,
+                           Gdiplus::UnitPixel);
 }
 
 void CPngButton::PreSubclassWindow() {

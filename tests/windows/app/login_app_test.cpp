@@ -147,10 +147,11 @@ TEST_F(LoginAppRun, ShutDownDeletesPageWindowThenGameWindowBeforeTheSharedObject
     });
     app.InitInstance();
 
-    EXPECT_EQ(g_teardown, (std::vector<std::string>{
-                              "page window object (window gone, shell manager alive)",
-                              "game window (external alive, shell manager alive)",
-                          }));
+    EXPECT_EQ(g_teardown,
+              (std::vector<std::string>{
+                  "page window object (window gone, shell manager alive)",
+                  "game window (external alive, shell manager alive)",
+              }));
     EXPECT_EQ(app.m_pGameDlg, nullptr);
     EXPECT_FALSE(::IsWindow(gameWindow));
     EXPECT_EQ(CShellManager::LiveCount(), 0);
@@ -172,8 +173,8 @@ DWORD RunScenario(const wchar_t* scenario) {
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                          &pi))
+    if (!::CreateProcessW(
+            exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return 0xFFFFFFFF;
     fw::UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
     if (::WaitForSingleObject(pi.hProcess, 40000) != WAIT_OBJECT_0) {

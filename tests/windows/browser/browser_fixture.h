@@ -89,13 +89,8 @@ protected:
     }
 };
 
-inline FW_BEGIN_EVENTSINK_MAP(HostDialog, fw::CDialogEx)
-    fw::sink::Event<kBrowserId, DISPID_BEFORENAVIGATE2, &HostDialog::OnBeforeNavigate2>(),
-    fw::sink::Event<kBrowserId, DISPID_NAVIGATECOMPLETE2, &HostDialog::OnNavigateComplete2>(),
-    FW_END_EVENTSINK_MAP()
-
-    // Navigate with the four optional arguments empty, as the launcher's windows call it.
-    inline void NavigatePlain(CWebBrowser2& browser, const std::wstring& url) {
+// Navigate with the four optional arguments empty, as the launcher's windows call it.
+inline void NavigatePlain(CWebBrowser2& browser, const std::wstring& url) {
     VARIANT empty;
     ::VariantInit(&empty);
     browser.Navigate(url.c_str(), &empty, &empty, &empty, &empty);

@@ -281,9 +281,10 @@ TEST_F(EventSink, BeforeNavigate2CancelIsConvertedBothWays) {
         args[6].vt = VT_DISPATCH;
         args[6].pdispVal = nullptr;
         DISPPARAMS params{args, nullptr, 7, 0};
-        EXPECT_EQ(sink->Invoke(DISPID_BEFORENAVIGATE2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
-                               nullptr, nullptr),
-                  S_OK);
+        EXPECT_EQ(
+            sink->Invoke(
+                DISPID_BEFORENAVIGATE2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
+            S_OK);
         EXPECT_EQ(cancel, c.expectWrittenBack);
         ASSERT_EQ(dlg.events.size(), 1u);
         EXPECT_EQ(dlg.events[0].url, c.url);
@@ -306,8 +307,8 @@ TEST_F(EventSink, ArgumentsByValueAndMissingArguments) {
     args[1].vt = VT_DISPATCH;
     args[1].pdispVal = nullptr;
     DISPPARAMS params{args, nullptr, 2, 0};
-    EXPECT_EQ(sink->Invoke(DISPID_NAVIGATECOMPLETE2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr,
-                           nullptr),
+    EXPECT_EQ(sink->Invoke(
+                  DISPID_NAVIGATECOMPLETE2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
               S_OK);
     ASSERT_EQ(dlg.events.size(), 1u);
     EXPECT_EQ(dlg.events[0].dispid, DISPID_NAVIGATECOMPLETE2);
@@ -315,12 +316,13 @@ TEST_F(EventSink, ArgumentsByValueAndMissingArguments) {
 
     // Too few arguments never reach the handler.
     DISPPARAMS shortParams{args, nullptr, 1, 0};
-    EXPECT_EQ(sink->Invoke(DISPID_BEFORENAVIGATE2, IID_NULL, 0, DISPATCH_METHOD, &shortParams, nullptr,
-                           nullptr, nullptr),
-              DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(
+        sink->Invoke(
+            DISPID_BEFORENAVIGATE2, IID_NULL, 0, DISPATCH_METHOD, &shortParams, nullptr, nullptr, nullptr),
+        DISP_E_BADPARAMCOUNT);
     // An event the table does not list is accepted and ignored.
-    EXPECT_EQ(sink->Invoke(DISPID_DOCUMENTCOMPLETE, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr,
-                           nullptr),
+    EXPECT_EQ(sink->Invoke(
+                  DISPID_DOCUMENTCOMPLETE, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
               S_OK);
     EXPECT_EQ(dlg.events.size(), 1u);
     ::VariantClear(&args[0]);
@@ -337,11 +339,11 @@ private:
     void OnDocumentComplete(IDispatch*, VARIANT*) { ++documentsCompleted; }
 };
 
-FW_BEGIN_EVENTSINK_MAP(DerivedHost, HostDialog)
-fw::sink::Event<kBrowserId, DISPID_DOCUMENTCOMPLETE, &DerivedHost::OnDocumentComplete>(),
-    FW_END_EVENTSINK_MAP()
+FW_EVENTSINK_MAP(DerivedHost, HostDialog) = {
+    fw::sink::Event<kBrowserId, DISPID_DOCUMENTCOMPLETE, &DerivedHost::OnDocumentComplete>(),
+};
 
-        TEST_F(EventSink, DerivedTablesChainToTheirBase) {
+TEST_F(EventSink, DerivedTablesChainToTheirBase) {
     DerivedHost dlg;
     ASSERT_TRUE(dlg.Create(kHostTemplate));
     IDispatch* sink = dlg.m_browser.m_pCtrlSite->GetEventSink();
@@ -353,11 +355,11 @@ fw::sink::Event<kBrowserId, DISPID_DOCUMENTCOMPLETE, &DerivedHost::OnDocumentCom
     args[1].vt = VT_DISPATCH;
     args[1].pdispVal = nullptr;
     DISPPARAMS params{args, nullptr, 2, 0};
-    EXPECT_EQ(sink->Invoke(DISPID_DOCUMENTCOMPLETE, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr,
-                           nullptr),
+    EXPECT_EQ(sink->Invoke(
+                  DISPID_DOCUMENTCOMPLETE, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
               S_OK);
-    EXPECT_EQ(sink->Invoke(DISPID_NAVIGATECOMPLETE2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr,
-                           nullptr),
+    EXPECT_EQ(sink->Invoke(
+                  DISPID_NAVIGATECOMPLETE2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
               S_OK);
     EXPECT_EQ(dlg.documentsCompleted, 1);
     ASSERT_EQ(dlg.events.size(), 1u) << "the base's NavigateComplete2 handler still runs";

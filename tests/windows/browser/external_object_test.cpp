@@ -27,11 +27,16 @@ TEST(ExternalObject, NamesMatchOnTheirFirstThreeCharactersIgnoringWidthNotCase) 
         bool matches;
     };
     const Case cases[] = {
-        {L"ish", true},    {L"ishldl", true},
-        {L"ishxyz", true}, {L"\xFF49\xFF53\xFF48", true}, // full-width ｉｓｈ
-        {L"ISH", false},   {L"ISHLDL", false},
-        {L"is", false},    {L"i", false},
-        {L"", false},      {L"xxy", false},
+        {L"ish", true},
+        {L"ishldl", true},
+        {L"ishxyz", true},
+        {L"\xFF49\xFF53\xFF48", true}, // full-width ｉｓｈ
+        {L"ISH", false},
+        {L"ISHLDL", false},
+        {L"is", false},
+        {L"i", false},
+        {L"", false},
+        {L"xxy", false},
         {L"xish", false},
     };
     CImpIDispatch object;
@@ -78,9 +83,10 @@ TEST(ExternalObject, PropertyGetReturnsTheValueAsABstrTheCallerFrees) {
 
     // A script engine's usual flags for a read: method and property get together.
     ::VariantInit(&result);
-    EXPECT_EQ(object.Invoke(kMember, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, &result,
-                            nullptr, nullptr),
-              S_OK);
+    EXPECT_EQ(
+        object.Invoke(
+            kMember, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+        S_OK);
     EXPECT_EQ(result.vt, VT_BSTR);
     ::VariantClear(&result);
 }
@@ -91,8 +97,11 @@ TEST(ExternalObject, EveryOtherCallSucceedsAndLeavesTheResultAlone) {
         WORD flags;
     };
     const Call calls[] = {
-        {kMember, DISPATCH_METHOD}, {kMember, DISPATCH_PROPERTYPUT}, {0, DISPATCH_PROPERTYGET},
-        {-1, DISPATCH_PROPERTYGET}, {12346, DISPATCH_PROPERTYGET},
+        {kMember, DISPATCH_METHOD},
+        {kMember, DISPATCH_PROPERTYPUT},
+        {0, DISPATCH_PROPERTYGET},
+        {-1, DISPATCH_PROPERTYGET},
+        {12346, DISPATCH_PROPERTYGET},
     };
     CImpIDispatch object;
     for (const Call& c : calls) {

@@ -80,9 +80,18 @@ public:
         m_inPlaceSite = client.query<IOleInPlaceSite>();
         if (!m_inPlaceSite || m_inPlaceSite->CanInPlaceActivate() != S_OK) return E_FAIL;
         m_inPlaceSite->OnInPlaceActivate();
-        m_hwnd = ::CreateWindowExW(0, L"STATIC", L"fake", WS_CHILD | WS_VISIBLE, rect->left, rect->top,
-                                   rect->right - rect->left, rect->bottom - rect->top, parent, nullptr,
-                                   nullptr, nullptr);
+        m_hwnd = ::CreateWindowExW(0,
+                                   L"STATIC",
+                                   L"fake",
+                                   WS_CHILD | WS_VISIBLE,
+                                   rect->left,
+                                   rect->top,
+                                   rect->right - rect->left,
+                                   rect->bottom - rect->top,
+                                   parent,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr);
         // UI activation: the frame learns about the active object.
         fw::ComPtr<IOleInPlaceFrame> frame;
         fw::ComPtr<IOleInPlaceUIWindow> doc;
@@ -206,8 +215,8 @@ FakeFactory g_factory;
 } // namespace
 
 FakeControlClass::FakeControlClass() {
-    if (FAILED(::CoRegisterClassObject(kFakeControlClsid, &g_factory, CLSCTX_INPROC_SERVER,
-                                       REGCLS_MULTIPLEUSE, &m_cookie)))
+    if (FAILED(::CoRegisterClassObject(
+            kFakeControlClsid, &g_factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_cookie)))
         m_cookie = 0;
 }
 

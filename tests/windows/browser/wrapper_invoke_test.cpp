@@ -63,8 +63,8 @@ TEST_F(StandIn, OtherTypeCodesAndAResultAreMarshalled) {
     ASSERT_TRUE(dlg.Create(kFakeTemplate));
     const BYTE types[] = {0x03 /*VTS_I4*/, 0x0B /*VTS_BOOL*/, 0x09 /*VTS_DISPATCH*/, 0};
     LONG result = 0;
-    dlg.m_browser.InvokeHelper(7, DISPATCH_PROPERTYGET, VT_I4, &result, types, LONG{5}, TRUE,
-                               static_cast<IDispatch*>(nullptr));
+    dlg.m_browser.InvokeHelper(
+        7, DISPATCH_PROPERTYGET, VT_I4, &result, types, LONG{5}, TRUE, static_cast<IDispatch*>(nullptr));
     ASSERT_EQ(FakeLog().invokes.size(), 1u);
     EXPECT_EQ(FakeLog().invokes[0].types, (std::vector<VARTYPE>{VT_DISPATCH, VT_BOOL, VT_I4}));
     EXPECT_TRUE(FakeLog().invokes[0].resultRequested);

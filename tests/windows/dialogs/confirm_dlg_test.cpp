@@ -224,8 +224,10 @@ TEST_F(ConfirmDlgTest, PaintsThePanelTheButtonFacesAndWhiteTexts) {
 }
 
 TEST_F(ConfirmDlgTest, ClicksOnTheButtonWindowsEndIt) {
-    for (auto [point, expected] : {std::pair{POINT{120, 80}, IDOK}, std::pair{POINT{230, 80}, IDCANCEL},
-                                   std::pair{POINT{60, 85}, IDOK}, std::pair{POINT{170, 85}, IDCANCEL}}) {
+    for (auto [point, expected] : {std::pair{POINT{120, 80}, IDOK},
+                                   std::pair{POINT{230, 80}, IDCANCEL},
+                                   std::pair{POINT{60, 85}, IDOK},
+                                   std::pair{POINT{170, 85}, IDCANCEL}}) {
         SCOPED_TRACE(testing::Message() << "click at " << point.x << "," << point.y);
         CConfirmDlg dlg;
         INT_PTR result = Run(dlg, [&, p = point] {
@@ -264,8 +266,18 @@ TEST_F(ConfirmDlgTest, RepaintActivatesItAgain) {
     bool otherWasActive = false;
     bool activeAfterRepaint = false;
     Run(dlg, [&] {
-        other = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr, nullptr,
-                                  ::GetModuleHandleW(nullptr), nullptr);
+        other = ::CreateWindowExW(0,
+                                  L"STATIC",
+                                  L"",
+                                  WS_POPUP | WS_VISIBLE,
+                                  10,
+                                  10,
+                                  50,
+                                  50,
+                                  nullptr,
+                                  nullptr,
+                                  ::GetModuleHandleW(nullptr),
+                                  nullptr);
         ::SetActiveWindow(other);
         otherWasActive = ::GetActiveWindow() == other;
         ::RedrawWindow(dlg.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);

@@ -44,7 +44,9 @@ TEST_F(ModalDialog, OkAndCancelButtonsEndIt) {
     for (int id : {IDOK, IDCANCEL}) {
         TestDialog dlg;
         PostDelayed(50, [&] {
-            ::SendMessageW(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+            ::SendMessageW(dlg.m_hWnd,
+                           WM_COMMAND,
+                           MAKEWPARAM(id, BN_CLICKED),
                            reinterpret_cast<LPARAM>(::GetDlgItem(dlg.m_hWnd, id)));
         });
         EXPECT_EQ(dlg.DoModal(), id);
@@ -133,10 +135,11 @@ public:
     bool* m_deleted;
 };
 
-FW_BEGIN_MESSAGE_MAP(SelfDeletingDialog, fw::CDialogEx)
-fw::map::Command<1001, &SelfDeletingDialog::OnGo>(), FW_END_MESSAGE_MAP()
+FW_MESSAGE_MAP(SelfDeletingDialog, fw::CDialogEx) = {
+    fw::map::Command<1001, &SelfDeletingDialog::OnGo>(),
+};
 
-                                                         using ModelessDialog = AppFixture;
+using ModelessDialog = AppFixture;
 
 TEST_F(ModelessDialog, IsCreatedHiddenWithItsMainWindowAsOwner) {
     TestDialog main;

@@ -56,16 +56,19 @@ public:
 constexpr UINT WM_PING = WM_APP + 1;
 constexpr UINT WM_PONG = WM_APP + 2;
 
-FW_BEGIN_MESSAGE_MAP(BaseDialog, fw::CDialogEx)
-fw::map::Message<WM_PING, &BaseDialog::OnPing>(), fw::map::Message<WM_PONG, &BaseDialog::OnPong>(),
-    FW_END_MESSAGE_MAP()
+FW_MESSAGE_MAP(BaseDialog, fw::CDialogEx) = {
+    fw::map::Message<WM_PING, &BaseDialog::OnPing>(),
+    fw::map::Message<WM_PONG, &BaseDialog::OnPong>(),
+};
 
-        FW_BEGIN_MESSAGE_MAP(DerivedDialog, BaseDialog) fw::map::Message<WM_PING, &DerivedDialog::OnPing>(),
+FW_MESSAGE_MAP(DerivedDialog, BaseDialog) = {
+    fw::map::Message<WM_PING, &DerivedDialog::OnPing>(),
     fw::map::Message<WM_SETTEXT, &DerivedDialog::OnSetText>(),
-    fw::map::Command<1003, &DerivedDialog::OnOwnerClicked>(), fw::map::CtlColor<&DerivedDialog::OnCtlColor>(),
-    FW_END_MESSAGE_MAP()
+    fw::map::Command<1003, &DerivedDialog::OnOwnerClicked>(),
+    fw::map::CtlColor<&DerivedDialog::OnCtlColor>(),
+};
 
-        struct MessageMapTest : ::testing::Test {
+struct MessageMapTest : ::testing::Test {
     void SetUp() override {
         testing_support::ArmWatchdog(60000);
         ASSERT_TRUE(dlg.Create(kTemplate, nullptr));

@@ -39,8 +39,10 @@ Image LoadPng(UINT id) {
     Image image;
     if (auto decoded = DecodePng(ResourceBytes(L"PNG", id))) {
         image.pixels = std::move(*decoded);
-        image.bitmap = std::make_unique<Gdiplus::Bitmap>(image.pixels.width, image.pixels.height,
-                                                         image.pixels.width * 4, PixelFormat32bppARGB,
+        image.bitmap = std::make_unique<Gdiplus::Bitmap>(image.pixels.width,
+                                                         image.pixels.height,
+                                                         image.pixels.width * 4,
+                                                         PixelFormat32bppARGB,
                                                          reinterpret_cast<BYTE*>(image.pixels.argb.data()));
     }
     return image;
@@ -49,8 +51,8 @@ Image LoadPng(UINT id) {
 void DrawFace(Gdiplus::Graphics& g, const Image& strip, int face, int x, int y, int scale) {
     if (!strip.bitmap) return;
     const int w = strip.pixels.width, f = strip.pixels.height / 4;
-    g.DrawImage(strip.bitmap.get(), Gdiplus::Rect(x, y, w * scale, f * scale), 0, face * f, w, f,
-                Gdiplus::UnitPixel);
+    g.DrawImage(
+        strip.bitmap.get(), Gdiplus::Rect(x, y, w * scale, f * scale), 0, face * f, w, f, Gdiplus::UnitPixel);
 }
 
 void DrawBitmapResource(HDC dc, UINT id, int x, int y, int w, int h) {
@@ -60,8 +62,17 @@ void DrawBitmapResource(HDC dc, UINT id, int x, int y, int w, int h) {
     ::GetObjectW(bitmap.get(), sizeof info, &info);
     fw::UniqueMemoryDc memory(::CreateCompatibleDC(dc));
     HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
-    ::StretchBlt(dc, x, y, w ? w : info.bmWidth, h ? h : info.bmHeight, memory.get(), 0, 0, info.bmWidth,
-                 info.bmHeight, SRCCOPY);
+    ::StretchBlt(dc,
+                 x,
+                 y,
+                 w ? w : info.bmWidth,
+                 h ? h : info.bmHeight,
+                 memory.get(),
+                 0,
+                 0,
+                 info.bmWidth,
+                 info.bmHeight,
+                 SRCCOPY);
     ::SelectObject(memory.get(), old);
 }
 
@@ -121,10 +132,14 @@ void PaintStrips(HDC dc, const RECT& rc) {
         UINT id;
         int left;
     };
-    for (const Slot& s :
-         {Slot{IDR_PNG_CLOSE, 968}, Slot{IDR_PNG_RESTORE, 939}, Slot{IDR_PNG_MINIMIZE, 910},
-          Slot{IDR_PNG_FULL_SCREEN, 806}, Slot{IDR_PNG_BOSS_KEY, 702}, Slot{IDR_PNG_CLEAR_CACHE, 617},
-          Slot{IDR_PNG_REFRESH, 537}, Slot{IDR_PNG_SERVER, 474}})
+    for (const Slot& s : {Slot{IDR_PNG_CLOSE, 968},
+                          Slot{IDR_PNG_RESTORE, 939},
+                          Slot{IDR_PNG_MINIMIZE, 910},
+                          Slot{IDR_PNG_FULL_SCREEN, 806},
+                          Slot{IDR_PNG_BOSS_KEY, 702},
+                          Slot{IDR_PNG_CLEAR_CACHE, 617},
+                          Slot{IDR_PNG_REFRESH, 537},
+                          Slot{IDR_PNG_SERVER, 474}})
         if (const Image* strip = g_viewer->Strip(s.id)) {
             // Buttons narrower than their strip (boss key, clear cache, refresh) clip it.
             const int width =
@@ -147,10 +162,10 @@ void PaintStrips(HDC dc, const RECT& rc) {
         HDC screen = ::GetDC(nullptr);
         const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
         ::ReleaseDC(nullptr, screen);
-        fw::UniqueGdiObject title(::CreateFontW(-MulDiv(12, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
-                                                DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial"));
-        fw::UniqueGdiObject body(::CreateFontW(-MulDiv(10, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
-                                               GB2312_CHARSET, 0, 0, 0, 0, L"宋体"));
+        fw::UniqueGdiObject title(::CreateFontW(
+            -MulDiv(12, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial"));
+        fw::UniqueGdiObject body(::CreateFontW(
+            -MulDiv(10, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"宋体"));
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, RGB(255, 255, 255));
         RECT titleRect{px + 79, top + 10, px + 179, top + 40};
@@ -158,8 +173,11 @@ void PaintStrips(HDC dc, const RECT& rc) {
         HGDIOBJ old = ::SelectObject(dc, title.get());
         ::DrawTextW(dc, mode == 0 ? L"关闭游戏" : L"选服", -1, &titleRect, DT_CENTER | DT_WORDBREAK);
         ::SelectObject(dc, body.get());
-        ::DrawTextW(dc, mode == 0 ? L"确定要退出游戏吗?" : L"是否退出当前游戏，重新选择新服务器?", -1,
-                    &textRect, DT_CENTER | DT_WORDBREAK);
+        ::DrawTextW(dc,
+                    mode == 0 ? L"确定要退出游戏吗?" : L"是否退出当前游戏，重新选择新服务器?",
+                    -1,
+                    &textRect,
+                    DT_CENTER | DT_WORDBREAK);
         ::SelectObject(dc, old);
     }
     // Enlarged copy of the first panel.
@@ -262,8 +280,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int) {
     viewer.mode = cmdLine && *cmdLine ? cmdLine : L"face";
     g_viewer = &viewer;
     if (!Launcher() || !gdiplus.ok()) return 1;
-    for (UINT id : {IDR_PNG_BOSS_KEY, IDR_PNG_CLOSE, IDR_PNG_FULL_SCREEN, IDR_PNG_MAXIMIZE, IDR_PNG_MINIMIZE,
-                    IDR_PNG_RESTORE, IDR_PNG_REFRESH, IDR_PNG_SERVER, IDR_PNG_CLEAR_CACHE, IDR_PNG_CONFIRM_OK,
+    for (UINT id : {IDR_PNG_BOSS_KEY,
+                    IDR_PNG_CLOSE,
+                    IDR_PNG_FULL_SCREEN,
+                    IDR_PNG_MAXIMIZE,
+                    IDR_PNG_MINIMIZE,
+                    IDR_PNG_RESTORE,
+                    IDR_PNG_REFRESH,
+                    IDR_PNG_SERVER,
+                    IDR_PNG_CLEAR_CACHE,
+                    IDR_PNG_CONFIRM_OK,
                     IDR_PNG_CONFIRM_CANCEL})
         viewer.strips.emplace_back(id, LoadPng(id));
     viewer.loginClose = LoadPng(IDR_PNG_LOGIN_CLOSE);
@@ -281,30 +307,68 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int) {
     ::RegisterClassW(&keyed);
 
     const int sw = ::GetSystemMetrics(SM_CXSCREEN), sh = ::GetSystemMetrics(SM_CYSCREEN);
-    HWND backdrop = ::CreateWindowExW(0, back.lpszClassName, L"art viewer", WS_POPUP | WS_VISIBLE, 0, 0, sw,
-                                      sh, nullptr, nullptr, instance, nullptr);
+    HWND backdrop = ::CreateWindowExW(0,
+                                      back.lpszClassName,
+                                      L"art viewer",
+                                      WS_POPUP | WS_VISIBLE,
+                                      0,
+                                      0,
+                                      sw,
+                                      sh,
+                                      nullptr,
+                                      nullptr,
+                                      instance,
+                                      nullptr);
     ::SetTimer(backdrop, 1, kCloseAfterMs, nullptr);
 
     if (viewer.mode == L"face") {
         const Image face = LoadPng(IDR_PNG_LOGIN_FACE);
         const POINT at{20, 20};
-        HWND skin =
-            ::CreateWindowExW(WS_EX_LAYERED, back.lpszClassName, L"face", WS_POPUP, at.x, at.y,
-                              face.pixels.width, face.pixels.height, backdrop, nullptr, instance, nullptr);
+        HWND skin = ::CreateWindowExW(WS_EX_LAYERED,
+                                      back.lpszClassName,
+                                      L"face",
+                                      WS_POPUP,
+                                      at.x,
+                                      at.y,
+                                      face.pixels.width,
+                                      face.pixels.height,
+                                      backdrop,
+                                      nullptr,
+                                      instance,
+                                      nullptr);
         ApplyFace(skin, face.pixels, at);
         ::ShowWindow(skin, SW_SHOWNOACTIVATE);
 
         // The page window: same rectangle, yellow key, the buttons at their places.
-        HWND page =
-            ::CreateWindowExW(WS_EX_LAYERED, keyed.lpszClassName, L"page", WS_POPUP, at.x, at.y,
-                              face.pixels.width, face.pixels.height, skin, nullptr, instance, nullptr);
+        HWND page = ::CreateWindowExW(WS_EX_LAYERED,
+                                      keyed.lpszClassName,
+                                      L"page",
+                                      WS_POPUP,
+                                      at.x,
+                                      at.y,
+                                      face.pixels.width,
+                                      face.pixels.height,
+                                      skin,
+                                      nullptr,
+                                      instance,
+                                      nullptr);
         ::SetWindowLongPtrW(page, GWLP_USERDATA, 1);
         ::SetLayeredWindowAttributes(page, kKey, 255, LWA_COLORKEY | LWA_ALPHA);
         ::ShowWindow(page, SW_SHOWNOACTIVATE);
 
         // All faces of both login strips over the key colour, beside the face.
-        HWND faces = ::CreateWindowExW(WS_EX_LAYERED, keyed.lpszClassName, L"faces", WS_POPUP, 20, 755, 270,
-                                       130, backdrop, nullptr, instance, nullptr);
+        HWND faces = ::CreateWindowExW(WS_EX_LAYERED,
+                                       keyed.lpszClassName,
+                                       L"faces",
+                                       WS_POPUP,
+                                       20,
+                                       755,
+                                       270,
+                                       130,
+                                       backdrop,
+                                       nullptr,
+                                       instance,
+                                       nullptr);
         ::SetLayeredWindowAttributes(faces, kKey, 255, LWA_COLORKEY | LWA_ALPHA);
         ::ShowWindow(faces, SW_SHOWNOACTIVATE);
     }

@@ -50,8 +50,8 @@ public:
         if (first == 0xFFFF) {
             const auto ordinal = get<WORD>();
             if (isClass) {
-                static constexpr const wchar_t* kPredefined[] = {L"BUTTON",  L"EDIT",      L"STATIC",
-                                                                 L"LISTBOX", L"SCROLLBAR", L"COMBOBOX"};
+                static constexpr const wchar_t* kPredefined[] = {
+                    L"BUTTON", L"EDIT", L"STATIC", L"LISTBOX", L"SCROLLBAR", L"COMBOBOX"};
                 if (ordinal >= 0x80 && ordinal <= 0x85) return kPredefined[ordinal - 0x80];
             }
             return L"#" + std::to_wstring(ordinal);
@@ -145,8 +145,8 @@ std::optional<DecodedImage> DecodePng(std::span<const BYTE> bytes) {
 
     Gdiplus::Rect all(0, 0, image.width, image.height);
     Gdiplus::BitmapData data{};
-    if (Gdiplus::DllExports::GdipBitmapLockBits(bitmap.get(), &all, Gdiplus::ImageLockModeRead,
-                                                PixelFormat32bppARGB, &data) != Gdiplus::Ok)
+    if (Gdiplus::DllExports::GdipBitmapLockBits(
+            bitmap.get(), &all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok)
         return std::nullopt;
     image.argb.resize(static_cast<size_t>(width) * height);
     for (UINT y = 0; y < height; ++y)

@@ -119,13 +119,20 @@ struct PngCase {
 };
 
 constexpr PngCase kPngs[] = {
-    {IDR_PNG_LOGIN_FACE, 1334, 725, true, false}, {IDR_PNG_LOGIN_CLOSE, 54, 216, true, true},
-    {IDR_PNG_LOGIN_MIN, 39, 156, true, true},     {IDR_PNG_BOSS_KEY, 106, 120, false, true},
-    {IDR_PNG_CLOSE, 30, 120, false, true},        {IDR_PNG_FULL_SCREEN, 64, 120, false, true},
-    {IDR_PNG_MAXIMIZE, 29, 120, false, true},     {IDR_PNG_MINIMIZE, 29, 120, false, true},
-    {IDR_PNG_REFRESH, 82, 120, false, true},      {IDR_PNG_SERVER, 61, 120, false, true},
-    {IDR_PNG_RESTORE, 29, 120, false, true},      {IDR_PNG_CLEAR_CACHE, 87, 120, false, true},
-    {IDR_PNG_CONFIRM_OK, 74, 104, false, true},   {IDR_PNG_CONFIRM_CANCEL, 74, 104, false, true},
+    {IDR_PNG_LOGIN_FACE, 1334, 725, true, false},
+    {IDR_PNG_LOGIN_CLOSE, 54, 216, true, true},
+    {IDR_PNG_LOGIN_MIN, 39, 156, true, true},
+    {IDR_PNG_BOSS_KEY, 106, 120, false, true},
+    {IDR_PNG_CLOSE, 30, 120, false, true},
+    {IDR_PNG_FULL_SCREEN, 64, 120, false, true},
+    {IDR_PNG_MAXIMIZE, 29, 120, false, true},
+    {IDR_PNG_MINIMIZE, 29, 120, false, true},
+    {IDR_PNG_REFRESH, 82, 120, false, true},
+    {IDR_PNG_SERVER, 61, 120, false, true},
+    {IDR_PNG_RESTORE, 29, 120, false, true},
+    {IDR_PNG_CLEAR_CACHE, 87, 120, false, true},
+    {IDR_PNG_CONFIRM_OK, 74, 104, false, true},
+    {IDR_PNG_CONFIRM_CANCEL, 74, 104, false, true},
 };
 
 class ResourcePngs : public ::testing::Test {
@@ -149,8 +156,9 @@ TEST_F(ResourcePngs, DecodeToTheirSizeWithAnAlphaChannelExactlyWhereWanted) {
             EXPECT_EQ(image->height % 4, 0) << "four whole faces";
         }
         if (!c.alpha) {
-            EXPECT_TRUE(std::all_of(image->argb.begin(), image->argb.end(),
-                                    [](uint32_t p) { return DecodedImage::alpha(p) == 255; }));
+            EXPECT_TRUE(std::all_of(image->argb.begin(), image->argb.end(), [](uint32_t p) {
+                return DecodedImage::alpha(p) == 255;
+            }));
         }
     }
 }
@@ -195,8 +203,9 @@ TEST_F(ResourcePngs, EveryStripFaceLooksDifferentFromTheOthers) {
                         const uint32_t p = image->at(x, a * face + y), q = image->at(x, b * face + y);
                         int most = 0;
                         for (int shift : {0, 8, 16, 24})
-                            most = std::max(most, std::abs(static_cast<int>((p >> shift) & 0xFF) -
-                                                           static_cast<int>((q >> shift) & 0xFF)));
+                            most = std::max(most,
+                                            std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                                     static_cast<int>((q >> shift) & 0xFF)));
                         if (most > 40) ++differing;
                     }
                 EXPECT_GE(differing, 15) << "PNG " << c.id << ": faces " << a << " and " << b;
@@ -241,8 +250,10 @@ TEST(ResourceBitmaps, AreTwentyFourBitImagesOfTheirSize) {
         UINT id;
         LONG width, height;
     };
-    for (const Case& c : {Case{IDB_TITLE_BAR, 66, 30}, Case{IDB_TITLE_IMAGE, 83, 30},
-                          Case{IDB_CONFIRM_BACK, 256, 110}, Case{IDB_CLEAN_VEIL, 57, 40}}) {
+    for (const Case& c : {Case{IDB_TITLE_BAR, 66, 30},
+                          Case{IDB_TITLE_IMAGE, 83, 30},
+                          Case{IDB_CONFIRM_BACK, 256, 110},
+                          Case{IDB_CLEAN_VEIL, 57, 40}}) {
         SCOPED_TRACE("bitmap " + std::to_string(c.id));
         const auto bytes = ResourceBytes(RT_BITMAP, c.id);
         ASSERT_GE(bytes.size(), sizeof(BITMAPINFOHEADER));
@@ -293,8 +304,8 @@ TEST(ResourceIcon, GroupHoldsSixteenThirtyTwoAndFortyEightPixelImages) {
         const WORD iconId = static_cast<WORD>(entry[12] | entry[13] << 8);
         const auto image = ResourceBytes(RT_ICON, iconId);
         ASSERT_EQ(image.size(), bytesInRes) << size << " px";
-        HICON icon = ::CreateIconFromResourceEx(const_cast<BYTE*>(image.data()), bytesInRes, TRUE, 0x00030000,
-                                                size, size, LR_DEFAULTCOLOR);
+        HICON icon = ::CreateIconFromResourceEx(
+            const_cast<BYTE*>(image.data()), bytesInRes, TRUE, 0x00030000, size, size, LR_DEFAULTCOLOR);
         ASSERT_NE(icon, nullptr) << size << " px";
         ICONINFO info{};
         ASSERT_TRUE(::GetIconInfo(icon, &info));
@@ -378,10 +389,24 @@ const std::vector<ExpectedDialog>& ExpectedDialogs() {
          DEFAULT_CHARSET,
          L"MS Shell Dlg",
          {
-             {1005, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_BITMAP | BS_LEFT,
-              WS_EX_TRANSPARENT, 366, 0, 14, 16},
-             {1006, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_BITMAP,
-              WS_EX_TRANSPARENT, 347, 0, 13, 14},
+             {1005,
+              L"BUTTON",
+              L"",
+              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_BITMAP | BS_LEFT,
+              WS_EX_TRANSPARENT,
+              366,
+              0,
+              14,
+              16},
+             {1006,
+              L"BUTTON",
+              L"",
+              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_BITMAP,
+              WS_EX_TRANSPARENT,
+              347,
+              0,
+              13,
+              14},
              {1000, kWebBrowserClsid, L"", WS_CHILD, 0, 0, 17, 372, 265},
          }},
         {IDD_CONFIRM,
@@ -394,12 +419,26 @@ const std::vector<ExpectedDialog>& ExpectedDialogs() {
          GB2312_CHARSET,
          L"宋体",
          {
-             {1002, L"STATIC", L"Static", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, WS_EX_TRANSPARENT, 35,
-              7, 76, 9},
+             {1002,
+              L"STATIC",
+              L"Static",
+              WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER,
+              WS_EX_TRANSPARENT,
+              35,
+              7,
+              76,
+              9},
              {1008, L"BUTTON", L"Button1", kCaptionButton, 0, 18, 35, 50, 14},
              {1009, L"BUTTON", L"Button2", kCaptionButton, 0, 80, 35, 50, 14},
-             {1003, L"STATIC", L"确定要退出游戏吗？", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER,
-              WS_EX_TRANSPARENT, 16, 17, 110, 24},
+             {1003,
+              L"STATIC",
+              L"确定要退出游戏吗？",
+              WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER,
+              WS_EX_TRANSPARENT,
+              16,
+              17,
+              110,
+              24},
          }},
         {IDD_CLEAN_CACHE,
          WS_POPUP | WS_VISIBLE | DS_SETFONT | DS_3DLOOK,
@@ -411,8 +450,15 @@ const std::vector<ExpectedDialog>& ExpectedDialogs() {
          GB2312_CHARSET,
          L"宋体",
          {
-             {1002, L"STATIC", L"缓存清理中,请稍后(按ESC取消)...", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT,
-              WS_EX_TRANSPARENT, 64, 65, 123, 9},
+             {1002,
+              L"STATIC",
+              L"缓存清理中,请稍后(按ESC取消)...",
+              WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT,
+              WS_EX_TRANSPARENT,
+              64,
+              65,
+              123,
+              9},
              {1009, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 0, 105, 29, 35, 28},
          }},
     };
@@ -541,8 +587,10 @@ TEST(ResourceManifest, AsksForNoElevationDpiAwarenessAndCommonControlsSix) {
     EXPECT_NE(xml.find(">true</dpiAware>"), std::string::npos);
     const auto controls = ElementWith(xml, "assemblyIdentity", "Microsoft.Windows.Common-Controls");
     ASSERT_FALSE(controls.empty());
-    for (const char* attribute : {"version=\"6.0.0.0\"", "processorArchitecture=\"*\"",
-                                  "publicKeyToken=\"6595b64144ccf1df\"", "type=\"win32\""})
+    for (const char* attribute : {"version=\"6.0.0.0\"",
+                                  "processorArchitecture=\"*\"",
+                                  "publicKeyToken=\"6595b64144ccf1df\"",
+                                  "type=\"win32\""})
         EXPECT_NE(controls.find(attribute), std::string::npos) << attribute;
 
     // The loader accepts it as the executable's activation context and reads the
@@ -574,8 +622,8 @@ TEST(ResourceVersion, IsAChinesePrcRecordNamingTheProduct) {
         WORD language, codePage;
     }* translation = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
-                                 reinterpret_cast<void**>(&translation), &length));
+    ASSERT_TRUE(::VerQueryValueW(
+        info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
     ASSERT_EQ(length, sizeof(Translation));
     EXPECT_EQ(translation->language, 0x0804);
     EXPECT_EQ(translation->codePage, 1200);

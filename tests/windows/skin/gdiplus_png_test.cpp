@@ -45,7 +45,8 @@ TEST_F(PngResource, EveryFailedLoadLeavesItEmpty) {
         UINT id;
         bool loadedBefore;
     };
-    for (const Case& c : {Case{"missing id", IDP_MISSING, false}, Case{"undecodable", IDP_NOT_A_PNG, false},
+    for (const Case& c : {Case{"missing id", IDP_MISSING, false},
+                          Case{"undecodable", IDP_NOT_A_PNG, false},
                           Case{"missing id after a good load", IDP_MISSING, true},
                           Case{"undecodable after a good load", IDP_NOT_A_PNG, true}}) {
         SCOPED_TRACE(c.name);
@@ -75,8 +76,8 @@ TEST_F(LoadPngImageTest, ImageStaysDrawableAfterTheCall) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(ImageWidth(image.get()), 20);
     EXPECT_EQ(ImageHeight(image.get()), 122);
-    const std::pair<int, COLORREF> rows[] = {{0, kRed},   {29, kRed},  {30, kGreen},
-                                             {60, kBlue}, {90, kGrey}, {121, kYellow}};
+    const std::pair<int, COLORREF> rows[] = {
+        {0, kRed}, {29, kRed}, {30, kGreen}, {60, kBlue}, {90, kGrey}, {121, kYellow}};
     for (auto [row, colour] : rows)
         EXPECT_EQ(skin_test::DrawnPixel(image.get(), 10, row), colour) << "row " << row;
 }

@@ -39,13 +39,13 @@ public:
     int doubleClicksA = 0;
 };
 
-FW_BEGIN_MESSAGE_MAP(ButtonHost, fw::CDialogEx)
-fw::map::Command<IDC_BUTTON_A, &ButtonHost::OnClickedA>(),
+FW_MESSAGE_MAP(ButtonHost, fw::CDialogEx) = {
+    fw::map::Command<IDC_BUTTON_A, &ButtonHost::OnClickedA>(),
     fw::map::Command<IDC_BUTTON_A, &ButtonHost::OnDoubleClickedA, BN_DOUBLECLICKED>(),
     fw::map::CtlColor<&ButtonHost::OnCtlColor>(),
-    FW_END_MESSAGE_MAP()
+};
 
-        RECT ScreenRect(HWND hwnd) {
+RECT ScreenRect(HWND hwnd) {
     RECT r{};
     ::GetWindowRect(hwnd, &r);
     return r;
@@ -137,8 +137,10 @@ TEST_F(PngButtonTest, EachStateShowsItsFaceAndTheFourthFaceNever) {
         UINT strip;
         bool enabled;
     };
-    for (const Case& c : {Case{IDP_STRIP_20X80, true}, Case{IDP_STRIP_20X122, true},
-                          Case{IDP_STRIP_20X80, false}, Case{IDP_STRIP_20X122, false}}) {
+    for (const Case& c : {Case{IDP_STRIP_20X80, true},
+                          Case{IDP_STRIP_20X122, true},
+                          Case{IDP_STRIP_20X80, false},
+                          Case{IDP_STRIP_20X122, false}}) {
         SCOPED_TRACE(testing::Message() << "strip " << c.strip << (c.enabled ? " enabled" : " disabled"));
         CPngButton& button = host.a;
         button.SetPngImage(c.strip);
@@ -236,8 +238,8 @@ TEST_F(PngButtonTest, ButtonWithoutAnImagePaintsNothingAndStillClicks) {
     RECT r = ScreenRect(host.a.m_hWnd);
     EXPECT_EQ(r.right - r.left, 50) << "the size stays as the owner set it";
     EXPECT_EQ(r.bottom - r.top, 40);
-    ::RedrawWindow(host.m_hWnd, nullptr, nullptr,
-                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ::RedrawWindow(
+        host.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     host.a.SendMessage(WM_MOUSEHOVER);
     ::UpdateWindow(host.a.m_hWnd);
     testing_support::PumpFor(100);

@@ -63,9 +63,18 @@ void RegisterPlainClass(WNDPROC proc) {
 PlainWindow::PlainWindow(const RECT& rect, COLORREF colour, DWORD exStyle, Painter painter)
     : m_colour(colour), m_paint(std::move(painter)) {
     RegisterPlainClass(&Proc);
-    m_hwnd =
-        ::CreateWindowExW(exStyle, kClassName, L"", WS_POPUP, rect.left, rect.top, rect.right - rect.left,
-                          rect.bottom - rect.top, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    m_hwnd = ::CreateWindowExW(exStyle,
+                               kClassName,
+                               L"",
+                               WS_POPUP,
+                               rect.left,
+                               rect.top,
+                               rect.right - rect.left,
+                               rect.bottom - rect.top,
+                               nullptr,
+                               nullptr,
+                               ::GetModuleHandleW(nullptr),
+                               this);
     ::ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
     ::UpdateWindow(m_hwnd);
 }
@@ -79,7 +88,8 @@ void PlainWindow::Destroy() {
 
 LRESULT CALLBACK PlainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE)
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+        ::SetWindowLongPtrW(hwnd,
+                            GWLP_USERDATA,
                             reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
     auto* self = reinterpret_cast<PlainWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return ::DefWindowProcW(hwnd, msg, wp, lp);

@@ -49,8 +49,8 @@ void HttpServer::Serve() {
         if (client == INVALID_SOCKET) return;
         // A connection that never sends a request must not hold the server (and its teardown) up.
         const DWORD timeoutMs = 3000;
-        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs),
-                     sizeof(timeoutMs));
+        ::setsockopt(
+            client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs), sizeof(timeoutMs));
         Answer(client);
         ::closesocket(client);
     }
