@@ -1,17 +1,22 @@
 #!/usr/bin/env python3
-"""Prints 'N passed, N failed' over the last CTest run of each build directory given."""
-import re
+"""Prints 'N passed, N failed, N skipped' over the JUnit files CTest wrote (--output-junit)."""
 import sys
-from pathlib import Path
+import xml.etree.ElementTree as ET
 
-passed = failed = 0
-for build in sys.argv[1:]:
-    log = Path(build, "Testing", "Temporary", "LastTest.log")
-    if not log.exists():
-        print(f"no test log in {build}", file=sys.stderr)
+passed = failed = skipped = 0
+for path in sys.argv[1:]:
+    try:
+        cases = ET.parse(path).getroot().iter("testcase")
+    except (OSError, ET.ParseError) as e:
+        print(f"cannot read {path}: {e}", file=sys.stderr)
         failed += 1
         continue
-    text = log.read_text(errors="replace")
-    passed += len(re.findall(r'^Test Passed\.$', text, re.M))
-    failed += len(re.findall(r'^Test (Failed|Not Run)', text, re.M))
-print(f"{passed} passed, {failed} failed")
+    for case in cases:
+        status = case.get("status", "")
+        if status == "run":
+            passed += 1
+        elif status in ("disabled", "notrun", "skipped") or case.find("skipped") is not None:
+            skipped += 1
+        else:
+            failed += 1
+print(f"{passed} passed, {failed} failed, {skipped} skipped")

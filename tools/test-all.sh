@@ -12,7 +12,7 @@ run() { echo "== $*"; "$@" || failed=1; }
 
 run cmake --preset native >/dev/null
 run cmake --build --preset native
-run ctest --preset native
+run ctest --preset native --output-junit "$PWD/build/native/junit.xml"
 
 run cmake --preset windows >/dev/null
 run cmake --build --preset windows
@@ -21,8 +21,8 @@ run cmake --build --preset windows-x64
 
 bash tools/wine-bench.sh up build/windows || { echo "wine bench failed to start"; exit 1; }
 trap 'bash tools/wine-bench.sh down build/windows' EXIT
-run ctest --preset windows
+run ctest --preset windows --output-junit "$PWD/build/windows/junit.xml"
 
 # One closing line over all CTest runs.
-python3 tools/summarize-ctest.py build/native build/windows
+python3 tools/summarize-ctest.py build/native/junit.xml build/windows/junit.xml
 [ $failed = 0 ]
