@@ -10,18 +10,13 @@
 #include "framework/app.h"
 #include "resource.h"
 #include "skin/gdiplus_png.h"
-#include "skin_support.h"
+#include "support/input.h"
+#include "support/screen.h"
 #include "support/pump.h"
 
-using skin_test::ScreenPixel;
+using namespace testing_support;
 
 namespace {
-
-RECT ScreenRect(HWND hwnd) {
-    RECT r{};
-    ::GetWindowRect(hwnd, &r);
-    return r;
-}
 
 // A control's window rectangle in the dialog's client coordinates, as {x, y, width, height}.
 std::vector<long> Placement(HWND dialog, int id) {
@@ -39,40 +34,6 @@ std::wstring Text(HWND dialog, int id) {
 POINT ClientToScreenPoint(HWND hwnd, POINT p) {
     ::ClientToScreen(hwnd, &p);
     return p;
-}
-
-void MovePointer(POINT p) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (p.x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN);
-    in.mi.dy = (p.y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(1, &in, sizeof(in));
-    testing_support::PumpUntil([&] {
-        POINT now{};
-        ::GetCursorPos(&now);
-        return now.x == p.x && now.y == p.y;
-    });
-}
-
-void Click() {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, in, sizeof(INPUT));
-}
-
-void Keys(std::initializer_list<std::pair<WORD, bool>> strokes) {
-    std::vector<INPUT> in;
-    for (auto [vk, down] : strokes) {
-        INPUT i{};
-        i.type = INPUT_KEYBOARD;
-        i.ki.wVk = vk;
-        i.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-        in.push_back(i);
-    }
-    ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
 }
 
 struct ConfirmDlgTest : ::testing::Test {
@@ -177,7 +138,7 @@ TEST_F(ConfirmDlgTest, IsCentredOverTheMainWindowWhichItDisables) {
 }
 
 TEST_F(ConfirmDlgTest, PaintsThePanelTheButtonFacesAndWhiteTexts) {
-    skin_test::GdiplusSession gdiplus;
+    GdiplusSession gdiplus;
     HINSTANCE module = ::GetModuleHandleW(nullptr);
     std::unique_ptr<Gdiplus::Image> okStrip = LoadPngImage(module, IDR_PNG_CONFIRM_OK);
     std::unique_ptr<Gdiplus::Image> cancelStrip = LoadPngImage(module, IDR_PNG_CONFIRM_CANCEL);
@@ -200,9 +161,9 @@ TEST_F(ConfirmDlgTest, PaintsThePanelTheButtonFacesAndWhiteTexts) {
             EXPECT_EQ(onScreen(p.x, p.y), panelAt(p.x, p.y)) << "panel at " << p.x << "," << p.y;
         // Face 0 of each strip at the buttons' top-left corners.
         for (POINT p : {POINT{2, 2}, POINT{37, 13}, POINT{20, 10}, POINT{73, 25}}) {
-            EXPECT_EQ(onScreen(40 + p.x, 72 + p.y), skin_test::DrawnPixel(okStrip.get(), p.x, p.y))
+            EXPECT_EQ(onScreen(40 + p.x, 72 + p.y), DrawnPixel(okStrip.get(), p.x, p.y))
                 << "OK face at " << p.x << "," << p.y;
-            EXPECT_EQ(onScreen(140 + p.x, 72 + p.y), skin_test::DrawnPixel(cancelStrip.get(), p.x, p.y))
+            EXPECT_EQ(onScreen(140 + p.x, 72 + p.y), DrawnPixel(cancelStrip.get(), p.x, p.y))
                 << "Cancel face at " << p.x << "," << p.y;
         }
         // Both texts are drawn in white over a copy of the panel.

@@ -117,15 +117,6 @@ std::span<const BYTE> ResourceBytes(LPCWSTR type, LPCWSTR name) {
     return {static_cast<const BYTE*>(data), ::SizeofResource(module, info)};
 }
 
-GdiplusSession::GdiplusSession() {
-    Gdiplus::GdiplusStartupInput input;
-    m_ok = Gdiplus::GdiplusStartup(&m_token, &input, nullptr) == Gdiplus::Ok;
-}
-
-GdiplusSession::~GdiplusSession() {
-    if (m_ok) Gdiplus::GdiplusShutdown(m_token);
-}
-
 std::optional<DecodedImage> DecodePng(std::span<const BYTE> bytes) {
     std::unique_ptr<IStream, ComRelease> stream(
         ::SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size())));

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/screen.h"
+
 namespace res_test {
 
 // Windows path of the built QorviSolvane.exe (under Wine a Unix path becomes Z:\...).
@@ -27,19 +29,7 @@ inline std::span<const BYTE> ResourceBytes(LPCWSTR type, UINT id) {
     return ResourceBytes(type, MAKEINTRESOURCEW(id));
 }
 
-// GDI+ running for the lifetime of the object.
-class GdiplusSession {
-public:
-    GdiplusSession();
-    ~GdiplusSession();
-    GdiplusSession(const GdiplusSession&) = delete;
-    GdiplusSession& operator=(const GdiplusSession&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    ULONG_PTR m_token = 0;
-    bool m_ok = false;
-};
+using testing_support::GdiplusSession;
 
 // A decoded image as 32-bit ARGB pixels, plus what GDI+ reported about the file.
 struct DecodedImage {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/gdiplus_png.h"
-#include "skin_support.h"
+#include "support/screen.h"
 #include "skin_test_ids.h"
 #include "support/pump.h"
 
@@ -20,7 +20,7 @@ struct PngTest : ::testing::Test {
         ASSERT_TRUE(gdiplus.ok());
     }
     HINSTANCE module = ::GetModuleHandleW(nullptr);
-    skin_test::GdiplusSession gdiplus;
+    testing_support::GdiplusSession gdiplus;
 };
 
 using PngResource = PngTest;
@@ -36,7 +36,7 @@ TEST_F(PngResource, GoodLoadHoldsTheImageOverALockedCopyOfTheResource) {
     EXPECT_EQ(ImageWidth(png.m_pImage.get()), 20);
     EXPECT_EQ(ImageHeight(png.m_pImage.get()), 80);
     // GDI+ decodes lazily from the block: the pixels must still be readable now.
-    EXPECT_EQ(skin_test::DrawnPixel(png.m_pImage.get(), 5, 45), kBlue);
+    EXPECT_EQ(testing_support::DrawnPixel(png.m_pImage.get(), 5, 45), kBlue);
 }
 
 TEST_F(PngResource, EveryFailedLoadLeavesItEmpty) {
@@ -66,7 +66,7 @@ TEST_F(PngResource, SecondGoodLoadReplacesTheFirst) {
     ASSERT_TRUE(png.LoadFromResource(IDP_STRIP_20X122, module));
     EXPECT_EQ(ImageHeight(png.m_pImage.get()), 122);
     EXPECT_EQ(::GlobalFlags(png.m_hBuffer) & GMEM_LOCKCOUNT, 1u);
-    EXPECT_EQ(skin_test::DrawnPixel(png.m_pImage.get(), 5, 121), kYellow);
+    EXPECT_EQ(testing_support::DrawnPixel(png.m_pImage.get(), 5, 121), kYellow);
 }
 
 using LoadPngImageTest = PngTest;
@@ -79,7 +79,7 @@ TEST_F(LoadPngImageTest, ImageStaysDrawableAfterTheCall) {
     const std::pair<int, COLORREF> rows[] = {
         {0, kRed}, {29, kRed}, {30, kGreen}, {60, kBlue}, {90, kGrey}, {121, kYellow}};
     for (auto [row, colour] : rows)
-        EXPECT_EQ(skin_test::DrawnPixel(image.get(), 10, row), colour) << "row " << row;
+        EXPECT_EQ(testing_support::DrawnPixel(image.get(), 10, row), colour) << "row " << row;
 }
 
 TEST_F(LoadPngImageTest, UsesTheLowSixteenBitsOfTheId) {

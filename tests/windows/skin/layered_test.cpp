@@ -4,13 +4,11 @@
 
 #include "skin/layered_skin.h"
 #include "skin/layered_tool.h"
-#include "skin_support.h"
+#include "support/screen.h"
 #include "skin_test_ids.h"
 #include "support/pump.h"
 
-using skin_test::PlainWindow;
-using skin_test::ScreenPixel;
-using skin_test::WaitForScreenPixel;
+using namespace testing_support;
 
 namespace {
 
@@ -46,7 +44,7 @@ struct LayeredTest : ::testing::Test {
         ASSERT_TRUE(gdiplus.ok());
         ASSERT_EQ(WaitForScreenPixel(150, 150, kBackdrop), kBackdrop);
     }
-    skin_test::GdiplusSession gdiplus;
+    testing_support::GdiplusSession gdiplus;
     PlainWindow backdrop{kBackdropRect, kBackdrop};
     HINSTANCE module = ::GetModuleHandleW(nullptr);
 };
@@ -117,9 +115,9 @@ TEST_F(LayeredTest, ColourKeyThroughTheTableCutsOutExactlyTheKey) {
     // Thirds from left to right: key, nearly the key, red.
     PlainWindow window({120, 120, 210, 150}, kKey, WS_EX_LAYERED, [&](HDC dc, const RECT& client) {
         const int third = (client.right - client.left) / 3;
-        skin_test::FillSolid(dc, {0, 0, third, client.bottom}, kKey);
-        skin_test::FillSolid(dc, {third, 0, 2 * third, client.bottom}, kNearKey);
-        skin_test::FillSolid(dc, {2 * third, 0, client.right, client.bottom}, kRed);
+        testing_support::FillSolid(dc, {0, 0, third, client.bottom}, kKey);
+        testing_support::FillSolid(dc, {third, 0, 2 * third, client.bottom}, kNearKey);
+        testing_support::FillSolid(dc, {2 * third, 0, client.right, client.bottom}, kRed);
     });
     UpdateLayeredTool* tool = GetUpdateLayeredTool();
     ASSERT_TRUE(tool && tool->m_pfnSetLayeredWindowAttributes);

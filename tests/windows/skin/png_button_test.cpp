@@ -5,12 +5,12 @@
 #include "framework/app.h"
 #include "framework/dialog.h"
 #include "skin/png_button.h"
-#include "skin_support.h"
+#include "support/input.h"
+#include "support/screen.h"
 #include "skin_test_ids.h"
 #include "support/pump.h"
 
-using skin_test::ScreenPixel;
-using skin_test::WaitForScreenPixel;
+using namespace testing_support;
 
 namespace {
 
@@ -45,35 +45,6 @@ FW_MESSAGE_MAP(ButtonHost, fw::CDialogEx) = {
     fw::map::CtlColor<&ButtonHost::OnCtlColor>(),
 };
 
-RECT ScreenRect(HWND hwnd) {
-    RECT r{};
-    ::GetWindowRect(hwnd, &r);
-    return r;
-}
-
-// Moves the real pointer (Wine's own input path) to a screen point.
-void MovePointer(POINT p) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (p.x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN);
-    in.mi.dy = (p.y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(1, &in, sizeof(in));
-    testing_support::PumpUntil([&] {
-        POINT now{};
-        ::GetCursorPos(&now);
-        return now.x == p.x && now.y == p.y;
-    });
-    testing_support::PumpFor(50);
-}
-
-void PressLeft(bool down) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    ::SendInput(1, &in, sizeof(in));
-}
-
 struct PngButtonTest : ::testing::Test {
     void SetUp() override {
         testing_support::ArmWatchdog(60000);
@@ -105,7 +76,7 @@ struct PngButtonTest : ::testing::Test {
         return {r.left + button.m_nImageWidth / 2, r.top + button.m_nFaceHeight / 2};
     }
 
-    skin_test::GdiplusSession gdiplus;
+    GdiplusSession gdiplus;
     fw::CWinApp app;
     ButtonHost host;
 };

@@ -1,11 +1,11 @@
-#include "skin_support.h"
+#include "support/screen.h"
 
 #include "framework/handles.h"
 #include "support/pump.h"
 
 #include <utility>
 
-namespace skin_test {
+namespace testing_support {
 
 GdiplusSession::GdiplusSession() {
     Gdiplus::GdiplusStartupInput input;
@@ -16,13 +16,19 @@ GdiplusSession::~GdiplusSession() {
     if (m_token) Gdiplus::GdiplusShutdown(m_token);
 }
 
+RECT ScreenRect(HWND hwnd) {
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    return r;
+}
+
 COLORREF ScreenPixel(int x, int y) {
     fw::WindowDc screen = fw::WindowDc::Client(nullptr);
     return ::GetPixel(screen.get(), x, y);
 }
 
 COLORREF WaitForScreenPixel(int x, int y, COLORREF expected, DWORD timeoutMs) {
-    testing_support::PumpUntil([&] { return ScreenPixel(x, y) == expected; }, timeoutMs);
+    PumpUntil([&] { return ScreenPixel(x, y) == expected; }, timeoutMs);
     return ScreenPixel(x, y);
 }
 
@@ -48,7 +54,7 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
 }
 
 namespace {
-constexpr wchar_t kClassName[] = L"SkinTestPlainWindow";
+constexpr wchar_t kClassName[] = L"TestPlainWindow";
 
 void RegisterPlainClass(WNDPROC proc) {
     WNDCLASSW wc{};
@@ -117,4 +123,4 @@ LRESULT CALLBACK PlainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-} // namespace skin_test
+} // namespace testing_support

@@ -1,16 +1,14 @@
-// Shared pieces of the skin tests: GDI+ for the test's lifetime, screen read-back and
-// plain top-level windows painted in one colour.
+// Screen read-back for tests, GDI+ for a test's lifetime and plain top-level windows
+// painted in one colour.
 #pragma once
 
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
 
-#include <gtest/gtest.h>
-
 #include <functional>
 
-namespace skin_test {
+namespace testing_support {
 
 // GDI+ running for the lifetime of the object.
 class GdiplusSession {
@@ -25,6 +23,8 @@ private:
     ULONG_PTR m_token = 0;
 };
 
+// A window's rectangle in screen coordinates.
+RECT ScreenRect(HWND hwnd);
 // The colour on screen at (x, y), screen coordinates.
 COLORREF ScreenPixel(int x, int y);
 // Waits (pumping messages) until the screen shows `expected` at (x, y); returns what it shows.
@@ -57,4 +57,4 @@ private:
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF colour);
 
-} // namespace skin_test
+} // namespace testing_support
