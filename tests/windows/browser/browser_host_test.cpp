@@ -293,39 +293,44 @@ TEST_F(EventSink, BeforeNavigate2CancelIsConvertedBothWays) {
     }
 }
 
+// The arguments of NavigateComplete2/DocumentComplete as the control passes them by
+// value: (frame, URL) in reverse order.
+struct UrlEventArgs {
+    explicit UrlEventArgs(const wchar_t* url) {
+        ::VariantInit(&args[0]);
+        ::VariantInit(&args[1]);
+        args[0].vt = VT_BSTR;
+        args[0].bstrVal = ::SysAllocString(url);
+        args[1].vt = VT_DISPATCH;
+        args[1].pdispVal = nullptr;
+    }
+    UrlEventArgs(const UrlEventArgs&) = delete;
+    UrlEventArgs& operator=(const UrlEventArgs&) = delete;
+    ~UrlEventArgs() { ::VariantClear(&args[0]); }
+    HRESULT Fire(IDispatch* sink, DISPID dispid, UINT count = 2) {
+        DISPPARAMS params{args, nullptr, count, 0};
+        return sink->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    }
+    VARIANT args[2];
+};
+
 TEST_F(EventSink, ArgumentsByValueAndMissingArguments) {
     HostDialog dlg;
     ASSERT_TRUE(dlg.Create(kHostTemplate));
     IDispatch* sink = dlg.m_browser.m_pCtrlSite->GetEventSink();
 
     // NavigateComplete2 with the URL by value.
-    VARIANT args[2];
-    ::VariantInit(&args[0]);
-    ::VariantInit(&args[1]);
-    args[0].vt = VT_BSTR;
-    args[0].bstrVal = ::SysAllocString(L"http://h/done");
-    args[1].vt = VT_DISPATCH;
-    args[1].pdispVal = nullptr;
-    DISPPARAMS params{args, nullptr, 2, 0};
-    EXPECT_EQ(sink->Invoke(
-                  DISPID_NAVIGATECOMPLETE2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
-              S_OK);
+    UrlEventArgs done(L"http://h/done");
+    EXPECT_EQ(done.Fire(sink, DISPID_NAVIGATECOMPLETE2), S_OK);
     ASSERT_EQ(dlg.events.size(), 1u);
     EXPECT_EQ(dlg.events[0].dispid, DISPID_NAVIGATECOMPLETE2);
     EXPECT_EQ(dlg.events[0].url, L"http://h/done");
 
     // Too few arguments never reach the handler.
-    DISPPARAMS shortParams{args, nullptr, 1, 0};
-    EXPECT_EQ(
-        sink->Invoke(
-            DISPID_BEFORENAVIGATE2, IID_NULL, 0, DISPATCH_METHOD, &shortParams, nullptr, nullptr, nullptr),
-        DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(done.Fire(sink, DISPID_BEFORENAVIGATE2, 1), DISP_E_BADPARAMCOUNT);
     // An event the table does not list is accepted and ignored.
-    EXPECT_EQ(sink->Invoke(
-                  DISPID_DOCUMENTCOMPLETE, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
-              S_OK);
+    EXPECT_EQ(done.Fire(sink, DISPID_DOCUMENTCOMPLETE), S_OK);
     EXPECT_EQ(dlg.events.size(), 1u);
-    ::VariantClear(&args[0]);
 }
 
 // A derived window adds a handler and keeps its base's.
@@ -347,26 +352,15 @@ TEST_F(EventSink, DerivedTablesChainToTheirBase) {
     DerivedHost dlg;
     ASSERT_TRUE(dlg.Create(kHostTemplate));
     IDispatch* sink = dlg.m_browser.m_pCtrlSite->GetEventSink();
-    VARIANT args[2];
-    ::VariantInit(&args[0]);
-    ::VariantInit(&args[1]);
-    args[0].vt = VT_BSTR;
-    args[0].bstrVal = ::SysAllocString(L"http://h/");
-    args[1].vt = VT_DISPATCH;
-    args[1].pdispVal = nullptr;
-    DISPPARAMS params{args, nullptr, 2, 0};
-    EXPECT_EQ(sink->Invoke(
-                  DISPID_DOCUMENTCOMPLETE, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
-              S_OK);
-    EXPECT_EQ(sink->Invoke(
-                  DISPID_NAVIGATECOMPLETE2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
-              S_OK);
+    UrlEventArgs args(L"http://h/");
+    EXPECT_EQ(args.Fire(sink, DISPID_DOCUMENTCOMPLETE), S_OK);
+    EXPECT_EQ(args.Fire(sink, DISPID_NAVIGATECOMPLETE2), S_OK);
     EXPECT_EQ(dlg.documentsCompleted, 1);
     ASSERT_EQ(dlg.events.size(), 1u) << "the base's NavigateComplete2 handler still runs";
     EXPECT_EQ(dlg.events[0].dispid, DISPID_NAVIGATECOMPLETE2);
     // Events of another control id are not this table's.
+    DISPPARAMS params{args.args, nullptr, 2, 0};
     EXPECT_FALSE(fw::DispatchEvent(dlg, kBrowserId + 1, DISPID_NAVIGATECOMPLETE2, &params, nullptr));
-    ::VariantClear(&args[0]);
 }
 
 } // namespace
