@@ -3,8 +3,6 @@
 // shut-down order.
 #pragma once
 
-#include "framework/runtime_class.h"
-
 // Shell namespace helper of the framework; the launcher never browses folders.
 class CShellManager {
 public:

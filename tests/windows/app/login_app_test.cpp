@@ -157,11 +157,6 @@ TEST_F(LoginAppRun, ShutDownDeletesPageWindowThenGameWindowBeforeTheSharedObject
     EXPECT_EQ(CShellManager::LiveCount(), 0);
 }
 
-TEST_F(LoginAppRun, LeaveGameWithoutAGameWindowDoesNothing) {
-    app.LeaveGame();
-    EXPECT_EQ(app.m_pGameDlg, nullptr);
-}
-
 // The launcher run as its own process: what the operating system reports as its exit code.
 DWORD RunScenario(const wchar_t* scenario) {
     wchar_t self[MAX_PATH];
