@@ -7,7 +7,15 @@ include(GoogleTest)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# GoogleTest is built from source with the cross compiler (Debian: package googletest).
+find_path(LAUNCHER_GTEST_SOURCE_DIR CMakeLists.txt
+  PATHS ${LAUNCHER_GTEST_SOURCE_HINT} /usr/src/googletest /usr/local/src/googletest
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT LAUNCHER_GTEST_SOURCE_DIR)
+  message(FATAL_ERROR "GoogleTest sources not found; install the googletest package "
+                      "or set LAUNCHER_GTEST_SOURCE_HINT to their folder")
+endif()
+add_subdirectory(${LAUNCHER_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
 set(LAUNCHER_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
 configure_file(${CMAKE_SOURCE_DIR}/tools/wine-run.in ${LAUNCHER_WINE_RUN}

@@ -46,24 +46,28 @@ make_prefix() {
   echo "$settings" >"$prefix/.bench-ready"
 }
 
-free_display() {
-  local n
-  for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then echo "$n"; return 0; fi
-  done
-  echo "no free X display number" >&2; return 1
-}
-
 up() {
   make_prefix
   if [ -s "$build/xvfb.pid" ] && kill -0 "$(cat "$build/xvfb.pid")" 2>/dev/null; then
     return 0
   fi
-  local n
-  n=$(free_display)
-  Xvfb ":$n" -screen 0 1600x900x24 -nolisten tcp >"$build/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself and writes its number to the file: display
+  # numbers are shared by every X server on the machine, so guessing can collide.
+  : >"$build/xvfb.display"
+  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$build/xvfb.display" >"$build/xvfb.log" 2>&1 &
   echo $! >"$build/xvfb.pid"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  local n=
+  for _ in $(seq 100); do
+    n=$(tr -d '[:space:]' <"$build/xvfb.display")
+    [ -n "$n" ] && break
+    sleep 0.1
+  done
+  if [ -z "$n" ] || ! DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+    echo "wine-bench: the virtual X display did not come up (see $build/xvfb.log)" >&2
+    kill "$(cat "$build/xvfb.pid")" 2>/dev/null || true
+    rm -f "$build/xvfb.pid"
+    return 1
+  fi
   echo ":$n" >"$build/wine-display"
   wine_env
   export DISPLAY=":$n"

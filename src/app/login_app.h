@@ -26,3 +26,11 @@ public:
 
 // The application object of this process.
 CLoginApp& LoginApp();
+
+// The single game window: created hidden on first use and kept in m_pGameDlg; later
+// calls return the same window. Null when the window cannot be created.
+CGameDialog* GetOrCreateGameDialog();
+
+// The hand-off from the login page: opens url in the game window, shows and activates
+// it and hides the login windows.
+void EnterGame(const wchar_t* url);
