@@ -66,9 +66,3 @@ BOOL CLoginApp::InitInstance() {
 }
 
 int CLoginApp::ExitInstance() { return fw::CWinApp::ExitInstance(); }
-
-void CLoginApp::LeaveGame() {
-    if (!m_pGameDlg) return;
-    delete m_pGameDlg;
-    m_pGameDlg = nullptr;
-}

@@ -1,0 +1,27 @@
+// The single game window's life: created on first use, torn down by LeaveGame.
+#include <utility>
+
+#include "app/login_app.h"
+#include "game/game_dialog.h"
+#include "resource.h"
+
+CGameDialog* GetOrCreateGameDialog() {
+    CLoginApp& app = LoginApp();
+    if (app.m_pGameDlg) return app.m_pGameDlg;
+    auto* dialog = new CGameDialog;
+    app.m_pGameDlg = dialog;
+    // No parent: the application's main window (the login window) becomes the owner.
+    if (!dialog->Create(IDD_GAME, nullptr)) {
+        app.m_pGameDlg = nullptr;
+        delete dialog;
+        return nullptr;
+    }
+    dialog->ShowWindow(SW_HIDE);
+    return dialog;
+}
+
+void CLoginApp::LeaveGame() {
+    if (!m_pGameDlg) return;
+    // Cleared before the delete, so nothing reached during the teardown sees a dying object.
+    delete std::exchange(m_pGameDlg, nullptr);
+}

@@ -1,0 +1,3 @@
+list(APPEND LAUNCHER_WIN_SOURCES
+  src/game/game_dialog.cpp
+)
