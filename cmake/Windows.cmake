@@ -6,8 +6,21 @@ set(LAUNCHER_WIN_DEFINITIONS UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVE
 set(LAUNCHER_SYSTEM_LIBS gdiplus ole32 oleaut32 uuid comctl32 wininet shell32 shlwapi
     user32 gdi32 advapi32 kernel32 ws2_32)
 
+# The version resource takes the project version (four numbers; a missing one is 0).
+foreach(part MAJOR MINOR PATCH TWEAK)
+  set(LAUNCHER_VERSION_${part} "${PROJECT_VERSION_${part}}")
+  if(LAUNCHER_VERSION_${part} STREQUAL "")
+    set(LAUNCHER_VERSION_${part} 0)
+  endif()
+endforeach()
+set(LAUNCHER_VERSION
+    ${LAUNCHER_VERSION_MAJOR}.${LAUNCHER_VERSION_MINOR}.${LAUNCHER_VERSION_PATCH}.${LAUNCHER_VERSION_TWEAK})
+configure_file(${CMAKE_SOURCE_DIR}/res/launcher_version.h.in
+               ${CMAKE_BINARY_DIR}/generated/launcher_version.h @ONLY)
+
 add_library(launcher_win STATIC ${LAUNCHER_WIN_SOURCES})
-target_include_directories(launcher_win PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/res)
+target_include_directories(launcher_win PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/res
+                                               ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(launcher_win PUBLIC ${LAUNCHER_WIN_DEFINITIONS})
 target_link_libraries(launcher_win PUBLIC launcher_portable ${LAUNCHER_SYSTEM_LIBS})
 target_compile_definitions(launcher_portable PUBLIC ${LAUNCHER_WIN_DEFINITIONS})
@@ -20,13 +33,15 @@ add_executable(QorviSolvane WIN32 src/app/the_app.cpp res/launcher.rc)
 target_link_libraries(QorviSolvane PRIVATE launcher_win)
 target_link_options(QorviSolvane PRIVATE ${LAUNCHER_STATIC_LINK} -mwindows -municode)
 set_source_files_properties(res/launcher.rc PROPERTIES
-    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/res/resource.h")
+    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/res/resource.h;${CMAKE_BINARY_DIR}/generated/launcher_version.h")
 # windres writes no dependency file: the embedded images and the manifest are listed here.
 file(GLOB LAUNCHER_RES_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/launcher.manifest
      ${CMAKE_SOURCE_DIR}/res/art/*/*.png ${CMAKE_SOURCE_DIR}/res/art/*/*.bmp ${CMAKE_SOURCE_DIR}/res/art/*/*.ico)
 set_property(SOURCE res/launcher.rc APPEND PROPERTY OBJECT_DEPENDS ${LAUNCHER_RES_FILES})
 launcher_warnings(QorviSolvane)
 target_compile_options(QorviSolvane PRIVATE $<$<COMPILE_LANGUAGE:RC>:-c65001>)
+
+add_subdirectory(${CMAKE_SOURCE_DIR}/installer ${CMAKE_BINARY_DIR}/installer)
 
 if(LAUNCHER_BUILD_TESTS)
   include(cmake/WineTests.cmake)

@@ -42,3 +42,4 @@ endfunction()
 
 add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows ${CMAKE_BINARY_DIR}/tests/windows)
 add_subdirectory(${CMAKE_SOURCE_DIR}/tests/e2e ${CMAKE_BINARY_DIR}/tests/e2e)
+add_subdirectory(${CMAKE_SOURCE_DIR}/tests/installer ${CMAKE_BINARY_DIR}/tests/installer)
