@@ -64,13 +64,27 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "Copyright (C) ${PRODUCT}"
 
+; RemoveLauncherOrQuit <folder>: deletes the launcher there; while it runs, Windows keeps
+; the file, and setup ends with exit code 2 before it has changed anything.
+!macro RemoveLauncherOrQuit folder
+  Delete "${folder}\${EXE_NAME}"
+  ${If} ${FileExists} "${folder}\${EXE_NAME}"
+    MessageBox MB_ICONSTOP "${PRODUCT} 正在运行，请关闭后再安装。" /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+!macroend
+
 Section "${PRODUCT} 登录器" SecMain
   SectionIn RO
+  ; A running launcher cannot be replaced: stop before anything is changed.
+  !insertmacro RemoveLauncherOrQuit "$INSTDIR"
   ; A copy installed elsewhere before is removed first: one copy, one entry, one set of shortcuts.
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 != ""
   ${AndIf} $0 != $INSTDIR
   ${AndIf} ${FileExists} "$0\${UNINSTALLER}"
+    !insertmacro RemoveLauncherOrQuit "$0"
     ExecWait '"$0\${UNINSTALLER}" /S _?=$0'
     Delete "$0\${UNINSTALLER}"
     RMDir "$0"

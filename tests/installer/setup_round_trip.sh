@@ -2,11 +2,13 @@
 # The setup program in this build's Wine prefix, as an operator's script runs it:
 #   1. silent install: the executable, the uninstaller, the Start-menu and desktop shortcuts
 #      and the installed-programs entry exist, and nothing else was added;
-#   2. the installed launcher starts and shows its login window;
-#   3. a second silent install (upgrade) leaves exactly the same files and entry;
+#   2. the installed launcher starts and shows its login window; while it runs, setup
+#      (exit code 2) and the uninstaller leave everything as it is;
+#   3. a second silent install (upgrade) leaves exactly the same files and entry; one with
+#      /NODESKTOP only takes the desktop shortcut away; one into another folder (/D=) moves
+#      the copy: one folder, one entry, one set of shortcuts;
 #   4. the entry's quiet uninstall command leaves Program Files, the Start menus, the
-#      desktops and the Uninstall key as they were before;
-#   5. /NODESKTOP installs without the desktop shortcut; its uninstall again restores all.
+#      desktops and the Uninstall key as they were before.
 # Called as: bash setup_round_trip.sh <QorviSolvane.exe> <build-dir> <setup.exe> <run_in_job.exe>
 source "$(dirname "$0")/../e2e/lib.sh"
 SETUP=${3:?usage: $0 <QorviSolvane.exe> <build-dir> <setup.exe> <run_in_job.exe>}
@@ -32,6 +34,9 @@ USER_START_MENU=${unix_dirs[3]} USER_DESKTOP=${unix_dirs[4]} TEMP_DIR=${unix_dir
 INSTALL_DIR="$PROGRAM_FILES/QorviSolvane"
 WIN_INSTALL_DIR="$WIN_PROGRAM_FILES\\QorviSolvane"
 WIN_INSTALLED_EXE="$WIN_INSTALL_DIR\\QorviSolvane.exe"
+# Where the upgrade into another folder goes.
+MOVED_DIR="$INSTALL_DIR Moved"
+WIN_MOVED_DIR="$WIN_INSTALL_DIR Moved"
 
 # run_job <command line>: runs it under Wine and waits for every process it started;
 # sets JOB_STATUS to the exit code of the first.
@@ -105,11 +110,15 @@ uninstall_quietly() {
 }
 
 # A copy left by an earlier, failed run is removed first; the EXIT trap removes this run's.
-leftover() { [ -e "$INSTALL_DIR" ] || wine reg query "$PRODUCT_KEY" >/dev/null 2>&1; }
+leftover() { [ -e "$INSTALL_DIR" ] || [ -e "$MOVED_DIR" ] || wine reg query "$PRODUCT_KEY" >/dev/null 2>&1; }
 remove_leftover() {
-    if [ -f "$INSTALL_DIR/uninstall.exe" ]; then
-        wine "$RUN_IN_JOB" "\"$WIN_INSTALL_DIR\\uninstall.exe\" /S" >/dev/null 2>&1
-    fi
+    local command dir
+    command=$(reg_value QuietUninstallString)
+    [ -n "$command" ] && wine "$RUN_IN_JOB" "$command" >/dev/null 2>&1
+    for dir in "$WIN_INSTALL_DIR" "$WIN_MOVED_DIR"; do
+        [ -f "$(wine winepath -u "$dir\\uninstall.exe" 2>/dev/null)" ] &&
+            wine "$RUN_IN_JOB" "\"$dir\\uninstall.exe\" /S" >/dev/null 2>&1
+    done
 }
 cleanup() {
     _e2e_cleanup
@@ -126,7 +135,7 @@ trap cleanup EXIT
 if leftover; then
     log "removing a copy left by an earlier run"
     remove_leftover
-    leftover && fail "a copy left by an earlier run could not be removed: $INSTALL_DIR"
+    leftover && fail "a copy left by an earlier run could not be removed: $INSTALL_DIR, $MOVED_DIR or $PRODUCT_KEY"
 fi
 
 log "setup program $(stat -c %s "$SETUP") bytes, QorviSolvane.exe $(stat -c %s "$EXE") bytes"
@@ -138,7 +147,8 @@ project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$BUILD_DIR/CMake
 snapshot >"$E2E_TMP/before"
 
 # 1. Silent install.
-run_job "$(wine winepath -w "$SETUP" 2>/dev/null | tr -d '\r') /S"
+WIN_SETUP=$(wine winepath -w "$SETUP" 2>/dev/null | tr -d '\r')
+run_job "$WIN_SETUP /S"
 [ "$JOB_STATUS" -eq 0 ] || fail "silent setup ended with status $JOB_STATUS"
 cmp -s "$INSTALL_DIR/QorviSolvane.exe" "$EXE" || fail "the installed executable differs from the built one"
 [ -f "$INSTALL_DIR/uninstall.exe" ] || fail "no uninstaller in $INSTALL_DIR"
@@ -172,13 +182,23 @@ start_launcher
 wait_window "$LAUNCHER_TITLE" 30
 running=$(tr '\0' ' ' <"/proc/$LAUNCHER_PID/cmdline" 2>/dev/null)
 [[ "$running" == "$WIN_INSTALLED_EXE"* ]] || fail "the launcher process runs '$running', not the installed executable"
+log "the installed launcher shows its login window (window $WINDOW_ID)"
+# While it runs, neither setup nor the uninstaller changes anything.
+run_job "$WIN_SETUP /S"
+[ "$JOB_STATUS" -eq 2 ] || fail "setup over the running launcher ended with status $JOB_STATUS, expected 2"
+snapshot >"$E2E_TMP/refused"
+expect_same "setup over the running launcher (installed < > after)" "$E2E_TMP/installed" "$E2E_TMP/refused"
+run_job "$(reg_value QuietUninstallString)"
+snapshot >"$E2E_TMP/refused"
+expect_same "uninstall of the running launcher (installed < > after)" "$E2E_TMP/installed" "$E2E_TMP/refused"
+log "setup and uninstall left the running launcher's installation alone"
 close_window "$WINDOW_ID"
 wait_exit "$LAUNCHER_PID" 10 || fail "the installed launcher still runs 10 s after its window was closed"
 [ "$EXIT_STATUS" -eq 0 ] || fail "the installed launcher ended with status $EXIT_STATUS"
-log "the installed launcher showed its login window (window $WINDOW_ID) and closed"
+log "the installed launcher closed"
 
-# 3. Upgrade: the same files, one entry, one set of shortcuts.
-run_job "$(wine winepath -w "$SETUP" 2>/dev/null | tr -d '\r') /S"
+# 3. Upgrades: the same files, one entry, one set of shortcuts.
+run_job "$WIN_SETUP /S"
 [ "$JOB_STATUS" -eq 0 ] || fail "second silent setup ended with status $JOB_STATUS"
 snapshot >"$E2E_TMP/upgraded"
 expect_same "after the upgrade (first install < > upgrade)" "$E2E_TMP/installed" "$E2E_TMP/upgraded"
@@ -186,22 +206,42 @@ entries=$(grep -c '^ *DisplayName .*REG_SZ *QorviSolvane$' "$E2E_TMP/upgraded")
 [ "$entries" -eq 1 ] || fail "$entries installed-programs entries named QorviSolvane after the upgrade"
 log "upgrade kept one entry and one set of shortcuts"
 
-# 4. Quiet uninstall: everything as before.
+# An upgrade without the desktop shortcut takes away the one setup made before, and nothing else.
+run_job "$WIN_SETUP /S /NODESKTOP"
+[ "$JOB_STATUS" -eq 0 ] || fail "silent setup with /NODESKTOP ended with status $JOB_STATUS"
+snapshot >"$E2E_TMP/no_desktop"
+grep -vF -e "$COMMON_DESKTOP/QorviSolvane.lnk f" -e "DesktopShortcut    REG_DWORD" "$E2E_TMP/installed" \
+    >"$E2E_TMP/expected"
+expect_same "upgrade with /NODESKTOP (first install without the desktop shortcut < > found)" \
+    "$E2E_TMP/expected" "$E2E_TMP/no_desktop"
+
+# An upgrade into another folder moves the copy there: one folder, one entry, one set of shortcuts.
+run_job "$WIN_SETUP /S /D=$WIN_MOVED_DIR"
+[ "$JOB_STATUS" -eq 0 ] || fail "silent setup into $WIN_MOVED_DIR ended with status $JOB_STATUS"
+snapshot >"$E2E_TMP/moved"
+# The first install with the folder renamed; shortcut sizes differ with the path's length.
+python3 - "$E2E_TMP/installed" "$INSTALL_DIR" "$MOVED_DIR" "$WIN_INSTALL_DIR" "$WIN_MOVED_DIR" <<'PY' |
+import re, sys
+path, old, new, win_old, win_new = sys.argv[1:]
+for line in open(path).read().splitlines():
+    print(re.sub(re.escape(old) + "(?=[/ ])", lambda _: new, line).replace(win_old, win_new))
+PY
+    sort | sed 's/\.lnk f [0-9]*$/.lnk f/' >"$E2E_TMP/expected"
+sort "$E2E_TMP/moved" | sed 's/\.lnk f [0-9]*$/.lnk f/' >"$E2E_TMP/found"
+expect_same "upgrade into another folder (first install, moved < > found)" "$E2E_TMP/expected" "$E2E_TMP/found"
+WIN_INSTALL_DIR=$WIN_MOVED_DIR WIN_INSTALLED_EXE="$WIN_MOVED_DIR\\QorviSolvane.exe"
+check_link "$COMMON_START_MENU/Programs/QorviSolvane.lnk"
+check_link "$COMMON_DESKTOP/QorviSolvane.lnk"
+log "upgrades without the desktop shortcut and into another folder left one copy, entry and set of shortcuts"
+
+# 4. The entry's quiet uninstall command: everything as before.
 uninstall_quietly
 snapshot >"$E2E_TMP/uninstalled"
 expect_same "after the uninstall (before setup < > after uninstall)" "$E2E_TMP/before" "$E2E_TMP/uninstalled"
-for path in "$INSTALL_DIR" "$COMMON_START_MENU/Programs/QorviSolvane.lnk" "$COMMON_DESKTOP/QorviSolvane.lnk"; do
+for path in "$INSTALL_DIR" "$MOVED_DIR" "$COMMON_START_MENU/Programs/QorviSolvane.lnk" \
+    "$COMMON_DESKTOP/QorviSolvane.lnk"; do
     [ ! -e "$path" ] || fail "$path is still there after the uninstall"
 done
 wine reg query "$PRODUCT_KEY" >/dev/null 2>&1 && fail "the installed-programs entry is still there"
 log "uninstall left Program Files, the Start menus, the desktops and the Uninstall key as before"
-
-# 5. Without the desktop shortcut.
-run_job "$(wine winepath -w "$SETUP" 2>/dev/null | tr -d '\r') /S /NODESKTOP"
-[ "$JOB_STATUS" -eq 0 ] || fail "silent setup with /NODESKTOP ended with status $JOB_STATUS"
-check_link "$COMMON_START_MENU/Programs/QorviSolvane.lnk"
-[ ! -e "$COMMON_DESKTOP/QorviSolvane.lnk" ] || fail "/NODESKTOP made a desktop shortcut"
-uninstall_quietly
-snapshot >"$E2E_TMP/uninstalled2"
-expect_same "after install /NODESKTOP and uninstall (before < > after)" "$E2E_TMP/before" "$E2E_TMP/uninstalled2"
 log "PASS"
