@@ -2,7 +2,7 @@
 # Start-up benchmark under Wine: wall time from starting the process to its first
 # visible window, QorviSolvane.exe against bench/minimal_dialog.exe (a bare Win32
 # dialog program built with the same toolchain and link options), reported as the
-# ratio of the medians; plus the size of QorviSolvane.exe.
+# ratio of the medians; plus the sizes of QorviSolvane.exe and of the setup program.
 #
 #   bench/run.sh <build-dir> [runs]        runs per program, default 7 (or RUNS=N)
 #
@@ -28,8 +28,9 @@ done
 
 # Targets.
 max_ratio=1.3
-max_size=2000000 # bytes (2 MB)
-deadline_s=30    # a start that shows nothing by then counts as a failed measurement
+max_size=2000000       # bytes (2 MB)
+max_setup_size=1500000 # bytes (1.5 MB): the setup program, launcher and uninstaller inside
+deadline_s=30           # a start that shows nothing by then counts as a failed measurement
 
 bench_started=0
 if ! { [ -s "$build/xvfb.pid" ] && kill -0 "$(cat "$build/xvfb.pid")" 2>/dev/null; }; then
@@ -114,3 +115,12 @@ echo "Executable size:"
 printf '  QorviSolvane.exe    %8d bytes (%s MiB; target < 2 MB: %s)\n' "$size" \
     "$(awk -v s="$size" 'BEGIN { printf "%.2f", s / 1048576 }')" "$size_ok"
 printf '  minimal_dialog.exe  %8d bytes\n' "$base_size"
+setup=$(ls -t "$build"/QorviSolvane-*-setup.exe 2>/dev/null | head -1)
+if [ -n "$setup" ]; then
+    setup_size=$(stat -c %s "$setup")
+    printf '  %s %8d bytes (%s MiB; target < 1.5 MB: %s)\n' "$(basename "$setup")" "$setup_size" \
+        "$(awk -v s="$setup_size" 'BEGIN { printf "%.2f", s / 1048576 }')" \
+        "$([ "$setup_size" -lt "$max_setup_size" ] && echo met || echo "NOT met")"
+else
+    echo "  setup program: not built (cmake --build $1 --target setup)"
+fi

@@ -41,7 +41,10 @@ set_property(SOURCE res/launcher.rc APPEND PROPERTY OBJECT_DEPENDS ${LAUNCHER_RE
 launcher_warnings(QorviSolvane)
 target_compile_options(QorviSolvane PRIVATE $<$<COMPILE_LANGUAGE:RC>:-c65001>)
 
-add_subdirectory(${CMAKE_SOURCE_DIR}/installer ${CMAKE_BINARY_DIR}/installer)
+# The setup program ships the 32-bit product only.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/installer ${CMAKE_BINARY_DIR}/installer)
+endif()
 
 if(LAUNCHER_BUILD_TESTS)
   include(cmake/WineTests.cmake)

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   fonts-wine fonts-wqy-microhei fonts-dejavu-core
   librsvg2-bin
+  nsis
 )
 
 missing=()
