@@ -40,15 +40,6 @@ COleControlSite* COccManager::CreateSite(COleControlContainer* container) {
 void AfxEnableControlContainer(COccManager* manager) { g_occManager = manager; }
 COccManager* AfxGetOccManager() { return g_occManager; }
 
-void CWnd::InvokeHelper(DISPID dispid, WORD flags, VARTYPE returnType, void* returnValue,
-                        const BYTE* paramTypes, ...) {
-    if (!m_pCtrlSite) return;
-    va_list args;
-    va_start(args, paramTypes);
-    occ::InvokeHelperV(m_pCtrlSite, dispid, flags, returnType, returnValue, paramTypes, args);
-    va_end(args);
-}
-
 namespace occ {
 
 const DLGTEMPLATE* PreCreateDialog(HINSTANCE module, UINT templateId, const DLGTEMPLATE* tmpl,
