@@ -150,7 +150,7 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
     if (!::SetWindowSubclass(hwnd, &SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
         return FALSE;
     m_hWnd = hwnd;
-    m_bSubclassed = true;
+    m_chainTop = ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
     ::SetPropW(hwnd, kObjectProp, this);
     PreSubclassWindow();
     return TRUE;
@@ -159,8 +159,14 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
 HWND CWnd::UnsubclassWindow() noexcept {
     HWND hwnd = m_hWnd;
     if (!hwnd) return nullptr;
-    if (std::exchange(m_bSubclassed, false)) {
-        ::RemoveWindowSubclass(hwnd, &SubclassProc, kSubclassId);
+    if (const LONG_PTR top = std::exchange(m_chainTop, 0)) {
+        // Leaving the chain restores the window's own procedure once no link is left, which
+        // would cut out a procedure someone set above the chain with SetWindowLongPtr: then
+        // the link stays as a pass-through until the window goes.
+        if (::GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == top)
+            ::RemoveWindowSubclass(hwnd, &SubclassProc, kSubclassId);
+        else
+            ::SetWindowSubclass(hwnd, &SubclassProc, kSubclassId, 0);
         ::RemovePropW(hwnd, kObjectProp);
     }
     m_hWnd = nullptr;
@@ -175,7 +181,10 @@ BOOL CWnd::DestroyWindow() {
 }
 
 LRESULT CALLBACK CWnd::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR refData) {
-    return RouteMessage(reinterpret_cast<CWnd*>(refData), hwnd, msg, wp, lp);
+    if (refData) return RouteMessage(reinterpret_cast<CWnd*>(refData), hwnd, msg, wp, lp);
+    // A link whose object has left (see UnsubclassWindow).
+    if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, &SubclassProc, kSubclassId);
+    return ::DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 LRESULT CWnd::RouteMessage(CWnd* wnd, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -204,7 +213,7 @@ LRESULT CWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     // The next link of the subclass chain, down to the window's own procedure.
-    if (m_bSubclassed) return ::DefSubclassProc(m_hWnd, msg, wp, lp);
+    if (m_chainTop) return ::DefSubclassProc(m_hWnd, msg, wp, lp);
     return ::DefWindowProcW(m_hWnd, msg, wp, lp);
 }
 

@@ -150,7 +150,8 @@ protected:
 private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                                          DWORD_PTR refData);
-    bool m_bSubclassed = false;
+    // The window procedure right after this object joined the subclass chain; 0 when unbound.
+    LONG_PTR m_chainTop = 0;
     bool DispatchToTables(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
     bool ReflectToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
     mutable struct TempChildren* m_tempChildren = nullptr;
