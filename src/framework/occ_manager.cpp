@@ -47,7 +47,7 @@ const DLGTEMPLATE* PreCreateDialog(HINSTANCE module, UINT templateId, const DLGT
     state.reset();
     std::size_t size = 0;
     const BYTE* bytes = LoadResourceBytes(module, templateId, 5 /*RT_DIALOG*/, &size);
-    if (bytes != reinterpret_cast<const BYTE*>(tmpl)) size = 0x10000; // not our resource: no exact bound
+    if (bytes != reinterpret_cast<const BYTE*>(tmpl)) return tmpl; // not our resource: its size is unknown
     auto controls = std::make_unique<TemplateControls>();
     try {
         if (!SplitDialogTemplate(reinterpret_cast<const BYTE*>(tmpl), size, controls->split)) return tmpl;

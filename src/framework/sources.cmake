@@ -1,5 +1,6 @@
 list(APPEND LAUNCHER_PORTABLE_SOURCES
   src/framework/geometry.cpp
+  src/framework/template_parse.cpp
 )
 list(APPEND LAUNCHER_WIN_SOURCES
   src/framework/app.cpp
