@@ -1,8 +1,7 @@
 #include "framework/app.h"
 
-#include <ole2.h>
-
 #include "framework/message_loop.h"
+#include "framework/ole_session.h"
 
 namespace fw {
 
@@ -46,10 +45,8 @@ int AfxWinMain(HINSTANCE instance) {
     if (!app) return -1;
     app->m_hInstance = instance;
     // The hosted WebBrowser controls need a single-threaded OLE apartment.
-    const HRESULT ole = ::OleInitialize(nullptr);
-    int code = app->InitInstance() ? app->Run() : app->ExitInstance();
-    if (SUCCEEDED(ole)) ::OleUninitialize();
-    return code;
+    const OleSession ole;
+    return app->InitInstance() ? app->Run() : app->ExitInstance();
 }
 
 } // namespace fw

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 #include <objbase.h>
+#include <oleauto.h>
 
 #include <utility>
 
@@ -39,6 +40,21 @@ using UniqueKernelHandle = UniqueHandle<HANDLE, ::CloseHandle>;
 using UniqueGdiObject = UniqueHandle<HGDIOBJ, ::DeleteObject>;
 using UniqueMemoryDc = UniqueHandle<HDC, ::DeleteDC>;
 using UniqueModule = UniqueHandle<HMODULE, ::FreeLibrary>;
+using UniqueBstr = UniqueHandle<BSTR, ::SysFreeString>;
+
+// Owns the contents of one VARIANT (VariantClear when it goes).
+class UniqueVariant {
+public:
+    UniqueVariant() noexcept { ::VariantInit(&m_v); }
+    UniqueVariant(const UniqueVariant&) = delete;
+    UniqueVariant& operator=(const UniqueVariant&) = delete;
+    ~UniqueVariant() { ::VariantClear(&m_v); }
+    VARIANT* get() noexcept { return &m_v; }
+    VARIANT& operator*() noexcept { return m_v; }
+
+private:
+    VARIANT m_v;
+};
 
 // A DC taken with GetDC or GetWindowDC, released with ReleaseDC.
 class WindowDc {
