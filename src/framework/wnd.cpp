@@ -125,6 +125,7 @@ CWnd::~CWnd() {
         // derived parts are gone already, so unbind first and let the window die without it.
         HWND hwnd = m_hWnd;
         COleControlSite* site = m_pCtrlSite;
+        if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
         UnsubclassWindow();
         occ::DestroyContainer(*this);
         if (site)
