@@ -48,5 +48,6 @@ endif()
 
 if(LAUNCHER_BUILD_TESTS)
   include(cmake/WineTests.cmake)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tools/art_viewer ${CMAKE_BINARY_DIR}/tools/art_viewer)
 endif()
 add_subdirectory(${CMAKE_SOURCE_DIR}/bench ${CMAKE_BINARY_DIR}/bench)

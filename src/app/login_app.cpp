@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <gdiplus.h>
 
+#include <utility>
+
 #include "app/app_services.h"
 #include "browser/custom_occ_manager.h"
 #include "browser/imp_idispatch.h"
@@ -36,6 +38,7 @@ BOOL CLoginApp::InitInstance() {
     // The manager stays registered for the life of the process and is never deleted.
     auto* occManager = new CCustomOccManager;
     m_pExternal = new CImpIDispatch;
+    occManager->SetExternal(m_pExternal);
     fw::AfxEnableControlContainer(occManager);
 
     Gdiplus::GdiplusStartupInput gdiplusInput; // version 1, no callback, nothing suppressed
@@ -57,8 +60,12 @@ BOOL CLoginApp::InitInstance() {
         }
         LeaveGame();
         delete shellManager;
-        // After the game window, so that no browser can still hand the object out.
-        if (m_pExternal) delete m_pExternal;
+        // After the game window, so that no browser can still hand the object out; the
+        // manager forgets it first, so nothing created later can reach the freed object.
+        if (m_pExternal) {
+            occManager->SetExternal(nullptr);
+            delete std::exchange(m_pExternal, nullptr);
+        }
         ControlBarCleanUp();
         m_pMainWnd = nullptr;
     }

@@ -16,7 +16,7 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
 
-    // Tears the game window down (hot keys, tray icon, object); nothing when there is none.
+    // Deletes the game window (m_pGameDlg is cleared first); nothing when there is none.
     void LeaveGame();
 
     ULONG_PTR m_gdiplusToken = 0;

@@ -1,10 +1,10 @@
 #include "browser/custom_control_site.h"
 
-#include "browser/external_object.h"
+#include "browser/custom_occ_manager.h"
 #include "browser/imp_idispatch.h"
 
-CCustomControlSite::CCustomControlSite(fw::COleControlContainer* container)
-    : fw::COleControlSite(container) {}
+CCustomControlSite::CCustomControlSite(fw::COleControlContainer* container, const CCustomOccManager& manager)
+    : fw::COleControlSite(container), m_manager(manager) {}
 
 CCustomControlSite::~CCustomControlSite() = default;
 
@@ -64,7 +64,7 @@ STDMETHODIMP CCustomControlSite::XDocHostUIHandler::GetDropTarget(IDropTarget*, 
 
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::GetExternal(IDispatch** dispatch) {
     if (!dispatch) return E_POINTER;
-    CImpIDispatch* external = ExternalObject();
+    CImpIDispatch* external = m_outer.m_manager.External();
     if (!external) {
         *dispatch = nullptr;
         return E_FAIL;

@@ -8,9 +8,13 @@
 
 #include "framework/occ_site.h"
 
+class CCustomOccManager;
+
 class CCustomControlSite : public fw::COleControlSite {
 public:
-    explicit CCustomControlSite(fw::COleControlContainer* container);
+    // The manager outlives every site (it is never deleted); GetExternal asks it for the
+    // external object at each call.
+    CCustomControlSite(fw::COleControlContainer* container, const CCustomOccManager& manager);
 
     // Answers IDocHostUIHandler for the site: an interface part that shares the
     // site's identity and reference count.
@@ -48,6 +52,8 @@ public:
     XDocHostUIHandler m_xDocHostUIHandler{*this};
 
 protected:
+    const CCustomOccManager& m_manager;
+
     ~CCustomControlSite() override;
     void* FindInterface(REFIID riid) override;
 };

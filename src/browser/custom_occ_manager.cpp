@@ -3,5 +3,5 @@
 #include "browser/custom_control_site.h"
 
 fw::COleControlSite* CCustomOccManager::CreateSite(fw::COleControlContainer* container) {
-    return new CCustomControlSite(container);
+    return new CCustomControlSite(container, *this);
 }

@@ -14,7 +14,7 @@ constexpr BYTE kNavigateParams[] = {0x08, 0x4C, 0x4C, 0x4C, 0x4C, 0};
 constexpr BYTE kNoParams[] = {0};
 } // namespace
 
-FW_IMPLEMENT_DYNCREATE(CWebBrowser2, fw::CWnd)
+FW_IMPLEMENT_DYNAMIC(CWebBrowser2, fw::CWnd)
 
 CWebBrowser2::~CWebBrowser2() = default;
 

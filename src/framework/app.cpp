@@ -1,12 +1,12 @@
 #include "framework/app.h"
 
-#include <ole2.h>
+#include "framework/message_loop.h"
+#include "framework/ole_session.h"
 
 namespace fw {
 
 namespace {
 CWinApp* g_app = nullptr;
-HINSTANCE g_resourceModule = nullptr;
 } // namespace
 
 CWinApp* AfxGetApp() noexcept { return g_app; }
@@ -16,11 +16,7 @@ HINSTANCE AfxGetInstanceHandle() noexcept {
     return g_app && g_app->m_hInstance ? g_app->m_hInstance : ::GetModuleHandleW(nullptr);
 }
 
-HINSTANCE AfxGetResourceHandle() noexcept {
-    return g_resourceModule ? g_resourceModule : AfxGetInstanceHandle();
-}
-
-void AfxSetResourceHandle(HINSTANCE module) noexcept { g_resourceModule = module; }
+HINSTANCE AfxGetResourceHandle() noexcept { return AfxGetInstanceHandle(); }
 
 FW_MESSAGE_MAP(CWinApp, CCmdTarget) = {};
 
@@ -39,13 +35,8 @@ BOOL CWinApp::InitInstance() {
 int CWinApp::ExitInstance() { return m_msgCur.message == WM_QUIT ? static_cast<int>(m_msgCur.wParam) : 0; }
 
 int CWinApp::Run() {
-    MSG msg{};
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        m_msgCur = msg;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
+    while (PumpOneMessage()) {
     }
-    m_msgCur = msg;
     return ExitInstance();
 }
 
@@ -54,10 +45,8 @@ int AfxWinMain(HINSTANCE instance) {
     if (!app) return -1;
     app->m_hInstance = instance;
     // The hosted WebBrowser controls need a single-threaded OLE apartment.
-    const HRESULT ole = ::OleInitialize(nullptr);
-    int code = app->InitInstance() ? app->Run() : app->ExitInstance();
-    if (SUCCEEDED(ole)) ::OleUninitialize();
-    return code;
+    const OleSession ole;
+    return app->InitInstance() ? app->Run() : app->ExitInstance();
 }
 
 } // namespace fw

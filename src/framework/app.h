@@ -23,7 +23,7 @@ public:
     // The process exit code: the code of the WM_QUIT that ended the last message
     // loop, or 0 when no loop ended through WM_QUIT.
     virtual int ExitInstance();
-    // A plain message loop until WM_QUIT (only when InitInstance returned TRUE).
+    // The framework's message loop until WM_QUIT (only when InitInstance returned TRUE).
     virtual int Run();
 
     void SetRegistryKey(const wchar_t* key) { m_pszRegistryKey = key; }
@@ -43,7 +43,6 @@ CWnd* AfxGetMainWnd() noexcept;
 HINSTANCE AfxGetInstanceHandle() noexcept;
 // The module dialogs, bitmaps, icons and PNG images are loaded from.
 HINSTANCE AfxGetResourceHandle() noexcept;
-void AfxSetResourceHandle(HINSTANCE module) noexcept;
 
 // Runs the registered application: OLE on this thread, InitInstance, Run or
 // ExitInstance. Returns the process exit code.

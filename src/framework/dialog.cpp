@@ -12,46 +12,23 @@ namespace {
 // its dialog procedure sees (WM_SETFONT for DS_SETFONT templates, else WM_INITDIALOG).
 thread_local CDialog* t_creating = nullptr;
 
-// The window a modal dialog without a parent is made the owner of: the top-level
-// window above `start` (or the main window), or the popup it last activated.
-HWND ModalOwner(CWnd* parent) {
-    HWND owner = parent ? parent->m_hWnd : nullptr;
-    if (!owner) {
-        CWnd* main = AfxGetMainWnd();
-        owner = main ? main->m_hWnd : nullptr;
-    }
-    while (owner && (::GetWindowLongW(owner, GWL_STYLE) & WS_CHILD))
-        owner = ::GetParent(owner);
-    if (owner) owner = ::GetLastActivePopup(owner);
-    return owner;
+HWND TopLevel(HWND hwnd) {
+    while (hwnd && (::GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD))
+        hwnd = ::GetParent(hwnd);
+    return hwnd;
 }
 
-bool WalkPreTranslate(MSG* msg) {
-    for (HWND h = msg->hwnd; h;) {
-        // Look the object up for every step: a handler may destroy windows.
-        if (CWnd* w = CWnd::FromHandlePermanent(h); w && w->PreTranslateMessage(msg)) return true;
-        if (!(::GetWindowLongW(h, GWL_STYLE) & WS_CHILD)) break;
-        h = ::GetParent(h);
-    }
-    return false;
+// The owner of a modal dialog: the given parent's top-level window; without a parent,
+// the popup the main window's top-level window last activated (the main window itself
+// when it has none), so a dialog opened from an owned window stays above that window.
+HWND ModalOwner(CWnd* parent) {
+    if (parent && parent->m_hWnd) return TopLevel(parent->m_hWnd);
+    CWnd* main = AfxGetMainWnd();
+    HWND owner = TopLevel(main ? main->m_hWnd : nullptr);
+    return owner ? ::GetLastActivePopup(owner) : nullptr;
 }
 
 } // namespace
-
-bool PumpOneMessage() {
-    MSG msg{};
-    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-    if (CWinApp* app = AfxGetApp()) app->m_msgCur = msg;
-    if (got == 0 || got == -1) {
-        ::PostQuitMessage(got == 0 ? static_cast<int>(msg.wParam) : 0);
-        return false;
-    }
-    if (!WalkPreTranslate(&msg)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-    return true;
-}
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
     if (control.m_hWnd || !dx || !dx->m_pDlgWnd) return;
@@ -73,12 +50,13 @@ FW_MESSAGE_MAP(CDialog, CWnd) = {
     map::Message<WM_INITDIALOG, &CDialog::HandleInitDialog>(),
     map::Command<IDOK, &CDialog::OnOkCommand>(),
     map::Command<IDCANCEL, &CDialog::OnCancelCommand>(),
-    map::Destroy<&CDialog::HandleDestroy>(),
 };
 
-CDialog::~CDialog() {
-    // Destroy the window while this object can still handle WM_DESTROY.
-    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+LRESULT CDialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    const LRESULT result = CWnd::WindowProc(msg, wp, lp);
+    // The controls go after every handler of WM_DESTROY has run, whichever took it.
+    if (msg == WM_DESTROY) occ::DestroyContainer(*this);
+    return result;
 }
 
 HWND CDialog::CreateFromTemplate(HWND owner) {
@@ -108,7 +86,7 @@ INT_PTR CALLBACK CDialog::StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
         dialog->SubclassWindow(hwnd);
         // From now on every message goes through the tables first; this one is
         // already on its way through the dialog manager.
-        if (msg == WM_INITDIALOG) return StaticWindowProc(hwnd, msg, wp, lp);
+        if (msg == WM_INITDIALOG) return RouteMessage(dialog, hwnd, msg, wp, lp);
     }
     return FALSE;
 }
@@ -121,21 +99,16 @@ LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
     return OnInitDialog();
 }
 
-void CDialog::HandleDestroy() {
-    occ::DestroyContainer(*this);
-    Default();
-}
+BOOL CDialog::OnInitDialog() { return UpdateData(); }
 
-BOOL CDialog::OnInitDialog() { return UpdateData(FALSE); }
-
-BOOL CDialog::UpdateData(BOOL saveAndValidate) {
-    CDataExchange dx(this, saveAndValidate);
+BOOL CDialog::UpdateData() {
+    CDataExchange dx(this);
     DoDataExchange(&dx);
     return TRUE;
 }
 
 void CDialog::OnOK() {
-    UpdateData(TRUE);
+    UpdateData();
     EndDialog(IDOK);
 }
 

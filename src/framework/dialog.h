@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "framework/message_loop.h"
 #include "framework/occ_manager.h"
 #include "framework/wnd.h"
 
@@ -14,10 +15,8 @@ class CDialog;
 // Handed to DoDataExchange; binds template controls to member objects.
 class CDataExchange {
 public:
-    CDataExchange(CDialog* dialog, BOOL saveAndValidate)
-        : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+    explicit CDataExchange(CDialog* dialog) : m_pDlgWnd(dialog) {}
     CDialog* m_pDlgWnd;
-    BOOL m_bSaveAndValidate;
 };
 
 // Binds control `id` of the dialog to `control`: subclasses its window (and, for an
@@ -31,9 +30,8 @@ class CDialog : public CWnd {
 public:
     CDialog() = default;
     explicit CDialog(UINT templateId, CWnd* parent = nullptr) : m_nIDHelp(templateId), m_pParentWnd(parent) {}
-    ~CDialog() override;
-
-    // Runs the dialog modally: disables its owner, runs a message loop until
+    // Runs the dialog modally: disables its owner (the parent's top-level window; without
+    // a parent the main window's last active popup), runs a message loop until
     // EndDialog, then destroys the window. Returns the EndDialog result, or -1
     // when the dialog could not be created.
     virtual INT_PTR DoModal();
@@ -42,13 +40,15 @@ public:
     void EndDialog(int result);
 
     virtual BOOL OnInitDialog();
-    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    // Runs DoDataExchange (control binding; the launcher's dialogs exchange no data).
+    BOOL UpdateData();
     BOOL PreTranslateMessage(MSG* msg) override;
 
     // The id of the template the dialog is made from.
     UINT m_nIDHelp = 0;
 
 protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     virtual void DoDataExchange(CDataExchange*) {}
     virtual void OnOK();
     virtual void OnCancel();
@@ -59,7 +59,6 @@ private:
     LRESULT HandleInitDialog(WPARAM wp, LPARAM lp);
     void OnOkCommand() { OnOK(); }
     void OnCancelCommand() { OnCancel(); }
-    void HandleDestroy();
     HWND CreateFromTemplate(HWND owner);
     static INT_PTR CALLBACK StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -77,16 +76,5 @@ class CDialogEx : public CDialog {
 public:
     using CDialog::CDialog;
 };
-
-bool PumpOneMessage();
-
-// Runs the framework's message loop while keepGoing() holds. Every message retrieved
-// becomes the application's current message. Returns false when WM_QUIT ended the
-// loop; the quit is posted again with the same code so that enclosing loops end too.
-template <typename F> bool PumpMessagesWhile(const F& keepGoing) {
-    while (keepGoing())
-        if (!PumpOneMessage()) return false;
-    return true;
-}
 
 } // namespace fw

@@ -3,15 +3,16 @@
 
 #include <windows.h>
 #include <objbase.h>
+#include <oleauto.h>
 
 #include <utility>
 
 namespace fw {
 
-// Owns one handle of a kind described by Traits (its invalid value and how to close it).
-template <typename Traits> class UniqueHandle {
+// Owns one handle that Close frees; a null handle is none.
+template <typename H, auto Close> class UniqueHandle {
 public:
-    using Handle = typename Traits::Handle;
+    using Handle = H;
 
     UniqueHandle() = default;
     explicit UniqueHandle(Handle h) noexcept : m_h(h) {}
@@ -25,49 +26,35 @@ public:
     ~UniqueHandle() { reset(); }
 
     Handle get() const noexcept { return m_h; }
-    explicit operator bool() const noexcept { return m_h != Traits::invalid(); }
-    Handle release() noexcept { return std::exchange(m_h, Traits::invalid()); }
-    void reset(Handle h = Traits::invalid()) noexcept {
-        Handle old = std::exchange(m_h, h);
-        if (old != Traits::invalid()) Traits::close(old);
+    explicit operator bool() const noexcept { return m_h != nullptr; }
+    Handle release() noexcept { return std::exchange(m_h, nullptr); }
+    void reset(Handle h = nullptr) noexcept {
+        if (Handle old = std::exchange(m_h, h)) Close(old);
     }
 
 private:
-    Handle m_h = Traits::invalid();
+    Handle m_h = nullptr;
 };
 
-namespace traits {
-struct Kernel {
-    using Handle = HANDLE;
-    static Handle invalid() noexcept { return nullptr; }
-    static void close(Handle h) noexcept { ::CloseHandle(h); }
-};
-struct GdiObject {
-    using Handle = HGDIOBJ;
-    static Handle invalid() noexcept { return nullptr; }
-    static void close(Handle h) noexcept { ::DeleteObject(h); }
-};
-struct MemoryDc {
-    using Handle = HDC;
-    static Handle invalid() noexcept { return nullptr; }
-    static void close(Handle h) noexcept { ::DeleteDC(h); }
-};
-struct Module {
-    using Handle = HMODULE;
-    static Handle invalid() noexcept { return nullptr; }
-    static void close(Handle h) noexcept { ::FreeLibrary(h); }
-};
-struct Icon {
-    using Handle = HICON;
-    static Handle invalid() noexcept { return nullptr; }
-    static void close(Handle h) noexcept { ::DestroyIcon(h); }
-};
-} // namespace traits
+using UniqueKernelHandle = UniqueHandle<HANDLE, ::CloseHandle>;
+using UniqueGdiObject = UniqueHandle<HGDIOBJ, ::DeleteObject>;
+using UniqueMemoryDc = UniqueHandle<HDC, ::DeleteDC>;
+using UniqueModule = UniqueHandle<HMODULE, ::FreeLibrary>;
+using UniqueBstr = UniqueHandle<BSTR, ::SysFreeString>;
 
-using UniqueKernelHandle = UniqueHandle<traits::Kernel>;
-using UniqueGdiObject = UniqueHandle<traits::GdiObject>;
-using UniqueMemoryDc = UniqueHandle<traits::MemoryDc>;
-using UniqueModule = UniqueHandle<traits::Module>;
+// Owns the contents of one VARIANT (VariantClear when it goes).
+class UniqueVariant {
+public:
+    UniqueVariant() noexcept { ::VariantInit(&m_v); }
+    UniqueVariant(const UniqueVariant&) = delete;
+    UniqueVariant& operator=(const UniqueVariant&) = delete;
+    ~UniqueVariant() { ::VariantClear(&m_v); }
+    VARIANT* get() noexcept { return &m_v; }
+    VARIANT& operator*() noexcept { return m_v; }
+
+private:
+    VARIANT m_v;
+};
 
 // A DC taken with GetDC or GetWindowDC, released with ReleaseDC.
 class WindowDc {

@@ -1,6 +1,8 @@
 // Calling automation members of a hosted control with the one-byte VTS_* type codes.
+#include <utility>
 #include <vector>
 
+#include "framework/handles.h"
 #include "framework/occ_manager.h"
 #include "framework/occ_site.h"
 
@@ -12,8 +14,8 @@ namespace {
 constexpr BYTE kByRef = 0x40;
 
 // Reads one argument of type code `code` from the list into `arg`; a BSTR made from a
-// wide string is owned by the caller and recorded in `owned`.
-bool ReadArg(BYTE code, va_list& args, VARIANT& arg, std::vector<BSTR>& owned) {
+// wide string is kept in `owned` until the call is over.
+bool ReadArg(BYTE code, va_list& args, VARIANT& arg, std::vector<UniqueBstr>& owned) {
     const VARTYPE vt = static_cast<VARTYPE>(code & ~kByRef);
     if (code & kByRef) {
         void* p = va_arg(args, void*);
@@ -50,9 +52,10 @@ bool ReadArg(BYTE code, va_list& args, VARIANT& arg, std::vector<BSTR>& owned) {
     case VT_BSTR: {
         const wchar_t* text = va_arg(args, const wchar_t*);
         arg.vt = VT_BSTR;
-        arg.bstrVal = ::SysAllocString(text ? text : L"");
-        if (!arg.bstrVal) return false;
-        owned.push_back(arg.bstrVal);
+        UniqueBstr owner(::SysAllocString(text ? text : L""));
+        if (!owner) return false;
+        arg.bstrVal = owner.get();
+        owned.push_back(std::move(owner));
         return true;
     }
     case VT_DISPATCH:
@@ -74,6 +77,18 @@ bool ReadArg(BYTE code, va_list& args, VARIANT& arg, std::vector<BSTR>& owned) {
         return false;
     }
 }
+
+// The exception information a failed call may fill in, freed when it goes.
+struct ExcepInfo : EXCEPINFO {
+    ExcepInfo() noexcept : EXCEPINFO{} {}
+    ExcepInfo(const ExcepInfo&) = delete;
+    ExcepInfo& operator=(const ExcepInfo&) = delete;
+    ~ExcepInfo() {
+        ::SysFreeString(bstrSource);
+        ::SysFreeString(bstrDescription);
+        ::SysFreeString(bstrHelpFile);
+    }
+};
 
 // Stores the call's result as the caller's return type asks.
 void StoreResult(VARTYPE returnType, void* returnValue, VARIANT& result) {
@@ -113,8 +128,8 @@ void InvokeHelperV(COleControlSite* site, DISPID dispid, WORD flags, VARTYPE ret
                    const BYTE* paramTypes, va_list args) {
     IDispatch* dispatch = site ? site->GetControlDispatch() : nullptr;
     if (!dispatch) return;
-    std::vector<BSTR> owned;
     try {
+        std::vector<UniqueBstr> owned;
         std::vector<BYTE> codes;
         for (const BYTE* p = paramTypes; p && *p; ++p)
             codes.push_back(*p);
@@ -136,9 +151,8 @@ void InvokeHelperV(COleControlSite* site, DISPID dispid, WORD flags, VARTYPE ret
                 params.rgdispidNamedArgs = &named;
                 params.cNamedArgs = 1;
             }
-            VARIANT result;
-            ::VariantInit(&result);
-            EXCEPINFO excep{};
+            UniqueVariant result;
+            ExcepInfo excep;
             UINT argErr = 0;
             ComPtr<IDispatch> hold(dispatch); // the call may destroy the control
             const HRESULT hr = dispatch->Invoke(dispid,
@@ -146,20 +160,14 @@ void InvokeHelperV(COleControlSite* site, DISPID dispid, WORD flags, VARTYPE ret
                                                 LOCALE_USER_DEFAULT,
                                                 flags,
                                                 &params,
-                                                returnType == VT_EMPTY ? nullptr : &result,
+                                                returnType == VT_EMPTY ? nullptr : result.get(),
                                                 &excep,
                                                 &argErr);
             // A failed call is dropped: nothing of it may reach the launcher's handlers.
-            if (SUCCEEDED(hr)) StoreResult(returnType, returnValue, result);
-            ::VariantClear(&result);
-            ::SysFreeString(excep.bstrSource);
-            ::SysFreeString(excep.bstrDescription);
-            ::SysFreeString(excep.bstrHelpFile);
+            if (SUCCEEDED(hr)) StoreResult(returnType, returnValue, *result);
         }
     } catch (...) {
     }
-    for (BSTR b : owned)
-        ::SysFreeString(b);
 }
 
 } // namespace fw::occ

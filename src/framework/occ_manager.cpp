@@ -40,15 +40,6 @@ COleControlSite* COccManager::CreateSite(COleControlContainer* container) {
 void AfxEnableControlContainer(COccManager* manager) { g_occManager = manager; }
 COccManager* AfxGetOccManager() { return g_occManager; }
 
-void CWnd::InvokeHelper(DISPID dispid, WORD flags, VARTYPE returnType, void* returnValue,
-                        const BYTE* paramTypes, ...) {
-    if (!m_pCtrlSite) return;
-    va_list args;
-    va_start(args, paramTypes);
-    occ::InvokeHelperV(m_pCtrlSite, dispid, flags, returnType, returnValue, paramTypes, args);
-    va_end(args);
-}
-
 namespace occ {
 
 const DLGTEMPLATE* PreCreateDialog(HINSTANCE module, UINT templateId, const DLGTEMPLATE* tmpl,
@@ -56,7 +47,7 @@ const DLGTEMPLATE* PreCreateDialog(HINSTANCE module, UINT templateId, const DLGT
     state.reset();
     std::size_t size = 0;
     const BYTE* bytes = LoadResourceBytes(module, templateId, 5 /*RT_DIALOG*/, &size);
-    if (bytes != reinterpret_cast<const BYTE*>(tmpl)) size = 0x10000; // not our resource: no exact bound
+    if (bytes != reinterpret_cast<const BYTE*>(tmpl)) return tmpl; // not our resource: its size is unknown
     auto controls = std::make_unique<TemplateControls>();
     try {
         if (!SplitDialogTemplate(reinterpret_cast<const BYTE*>(tmpl), size, controls->split)) return tmpl;

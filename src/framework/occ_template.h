@@ -1,6 +1,6 @@
-// Reading dialog templates for the ActiveX container: the DLGTEMPLATEEX items whose
-// class is a class id, and the dialog-initialisation resource that carries their
-// saved state.
+// Dialog templates for the ActiveX container: the DLGTEMPLATEEX items whose class is a
+// class id, with their class ids read and their saved state attached (the parsing itself
+// is window-free, in framework/template_parse.h).
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "framework/template_parse.h"
 
 namespace fw::occ {
 
@@ -35,18 +37,9 @@ struct SplitTemplate {
     std::vector<ControlItem> controls;
 };
 
-// Splits a DLGTEMPLATEEX of `size` bytes. Returns false (and leaves `out` alone) when it is
-// not an extended template, when it has no ActiveX item, or when it is malformed.
+// Splits a DLGTEMPLATEEX of `size` bytes (see SplitTemplateBytes) and reads the class ids.
+// Returns false (and leaves `out` alone) when it is not an extended template, when it has
+// no ActiveX item, or when it is malformed.
 bool SplitDialogTemplate(const BYTE* data, std::size_t size, SplitTemplate& out);
-
-// One record of dialog-initialisation data.
-struct DlgInitRecord {
-    UINT ctrlId;
-    UINT message;
-    std::vector<BYTE> data;
-};
-
-// Parses dialog-initialisation data; stops at the terminating 0 id or a truncated record.
-std::vector<DlgInitRecord> ParseDlgInit(const BYTE* data, std::size_t size);
 
 } // namespace fw::occ

@@ -1,16 +1,17 @@
 list(APPEND LAUNCHER_PORTABLE_SOURCES
   src/framework/geometry.cpp
+  src/framework/template_parse.cpp
 )
 list(APPEND LAUNCHER_WIN_SOURCES
   src/framework/app.cpp
   src/framework/dialog.cpp
   src/framework/gdi.cpp
+  src/framework/message_loop.cpp
   src/framework/event_sink.cpp
   src/framework/occ_container.cpp
   src/framework/occ_invoke.cpp
   src/framework/occ_manager.cpp
   src/framework/occ_site.cpp
   src/framework/occ_template.cpp
-  src/framework/runtime_class.cpp
   src/framework/wnd.cpp
 )

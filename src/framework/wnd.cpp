@@ -1,5 +1,7 @@
 #include "framework/wnd.h"
 
+#include <commctrl.h>
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,9 +14,10 @@ namespace fw {
 
 namespace {
 
-// The object bound to a window and the procedure it replaced live in window properties,
-// so they survive whatever else subclasses the window.
+// The object bound to a window, for FromHandlePermanent; its messages reach it through
+// its link in the common-controls subclass chain.
 constexpr wchar_t kObjectProp[] = L"QorviSolvane.fw.object";
+constexpr UINT_PTR kSubclassId = 1;
 
 // One frame per message being handled on this thread; nested messages stack up.
 struct MessageFrame {
@@ -47,7 +50,7 @@ const MSG* GetCurrentMessage() noexcept { return t_frame ? &t_frame->msg : nullp
 // CCmdTarget
 
 const CRuntimeClass* CCmdTarget::StaticClass() {
-    static const CRuntimeClass cls{"CCmdTarget", nullptr, nullptr};
+    static const CRuntimeClass cls{"CCmdTarget", nullptr};
     return &cls;
 }
 
@@ -106,13 +109,25 @@ struct TempChildren {
 
 FW_IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
+void CWnd::InvokeHelper(DISPID dispid, WORD flags, VARTYPE returnType, void* returnValue,
+                        const BYTE* paramTypes, ...) {
+    if (!m_pCtrlSite) return;
+    va_list args;
+    va_start(args, paramTypes);
+    occ::InvokeHelperV(m_pCtrlSite, dispid, flags, returnType, returnValue, paramTypes, args);
+    va_end(args);
+}
+
 CWnd::~CWnd() {
     delete std::exchange(m_tempChildren, nullptr);
     if (m_hWnd && ::IsWindow(m_hWnd)) {
-        // Unbind first, so that no message of the dying window reaches a half-destroyed object.
+        // Only an object that goes without delete gets here with its window alive: the
+        // derived parts are gone already, so unbind first and let the window die without it.
         HWND hwnd = m_hWnd;
         COleControlSite* site = m_pCtrlSite;
+        if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
         UnsubclassWindow();
+        occ::DestroyContainer(*this);
         if (site)
             occ::DestroyControl(site);
         else
@@ -120,42 +135,43 @@ CWnd::~CWnd() {
     }
 }
 
+void CWnd::operator delete(CWnd* wnd, std::destroying_delete_t) noexcept {
+    void* block = dynamic_cast<void*>(wnd);
+    if (wnd->m_hWnd && FromHandlePermanent(wnd->m_hWnd) == wnd) wnd->DestroyWindow();
+    wnd->~CWnd();
+    ::operator delete(block);
+}
+
 CWnd* CWnd::FromHandlePermanent(HWND hwnd) noexcept {
     return hwnd ? static_cast<CWnd*>(::GetPropW(hwnd, kObjectProp)) : nullptr;
 }
 
-void CWnd::AttachHandle(HWND hwnd) noexcept {
-    m_hWnd = hwnd;
-    ::SetPropW(hwnd, kObjectProp, this);
-}
-
-void CWnd::DetachHandle() noexcept {
-    if (m_hWnd) ::RemovePropW(m_hWnd, kObjectProp);
-    m_hWnd = nullptr;
-    delete std::exchange(m_tempChildren, nullptr);
-}
-
 BOOL CWnd::SubclassWindow(HWND hwnd) {
     if (!hwnd || m_hWnd || FromHandlePermanent(hwnd)) return FALSE;
-    AttachHandle(hwnd);
+    if (!::SetWindowSubclass(hwnd, &SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
+        return FALSE;
+    m_hWnd = hwnd;
+    m_chainTop = ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
+    ::SetPropW(hwnd, kObjectProp, this);
     PreSubclassWindow();
-    m_pfnSuper = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StaticWindowProc)));
     return TRUE;
-}
-
-BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
-    return parent ? SubclassWindow(::GetDlgItem(parent->m_hWnd, static_cast<int>(id))) : FALSE;
 }
 
 HWND CWnd::UnsubclassWindow() noexcept {
     HWND hwnd = m_hWnd;
     if (!hwnd) return nullptr;
-    if (m_pfnSuper &&
-        ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&StaticWindowProc))
-        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
-    m_pfnSuper = nullptr;
-    DetachHandle();
+    if (const LONG_PTR top = std::exchange(m_chainTop, 0)) {
+        // Leaving the chain restores the window's own procedure once no link is left, which
+        // would cut out a procedure someone set above the chain with SetWindowLongPtr: then
+        // the link stays as a pass-through until the window goes.
+        if (::GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == top)
+            ::RemoveWindowSubclass(hwnd, &SubclassProc, kSubclassId);
+        else
+            ::SetWindowSubclass(hwnd, &SubclassProc, kSubclassId, 0);
+        ::RemovePropW(hwnd, kObjectProp);
+    }
+    m_hWnd = nullptr;
+    delete std::exchange(m_tempChildren, nullptr);
     return hwnd;
 }
 
@@ -165,9 +181,14 @@ BOOL CWnd::DestroyWindow() {
     return ::DestroyWindow(m_hWnd);
 }
 
-LRESULT CALLBACK CWnd::StaticWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    CWnd* wnd = FromHandlePermanent(hwnd);
-    if (!wnd) return ::DefWindowProcW(hwnd, msg, wp, lp);
+LRESULT CALLBACK CWnd::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR refData) {
+    if (refData) return RouteMessage(reinterpret_cast<CWnd*>(refData), hwnd, msg, wp, lp);
+    // A link whose object has left (see UnsubclassWindow).
+    if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, &SubclassProc, kSubclassId);
+    return ::DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+LRESULT CWnd::RouteMessage(CWnd* wnd, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     FrameScope frame(hwnd, msg, wp, lp);
     LRESULT result = 0;
     try {
@@ -192,7 +213,8 @@ LRESULT CWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-    if (m_pfnSuper) return ::CallWindowProcW(m_pfnSuper, m_hWnd, msg, wp, lp);
+    // The next link of the subclass chain, down to the window's own procedure.
+    if (m_chainTop) return ::DefSubclassProc(m_hWnd, msg, wp, lp);
     return ::DefWindowProcW(m_hWnd, msg, wp, lp);
 }
 

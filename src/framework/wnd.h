@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <new>
 #include <string>
 
 #include "framework/gdi.h"
@@ -46,10 +47,17 @@ protected:
 // The message being handled on this thread (null outside a window procedure).
 const MSG* GetCurrentMessage() noexcept;
 
+// A window object. Deleting it (`delete p`, from anywhere, a handler of its own window
+// included) destroys its window first, while the whole object still exists, so the
+// messages of the dying window reach the most derived handlers; then the object goes.
+// An object that goes without delete (a local or a member) while its window lives is
+// unbound first and its window destroyed without it.
 class CWnd : public CCmdTarget {
 public:
     CWnd() = default;
     ~CWnd() override;
+
+    static void operator delete(CWnd* wnd, std::destroying_delete_t) noexcept;
 
     FW_DECLARE_RUNTIME_CLASS(CWnd)
 
@@ -59,15 +67,16 @@ public:
     // Set when this window hosts ActiveX controls.
     COleControlContainer* m_pCtrlCont = nullptr;
 
-    HWND GetSafeHwnd() const noexcept { return this ? m_hWnd : nullptr; }
+    HWND GetSafeHwnd() const noexcept { return m_hWnd; }
     operator HWND() const noexcept { return m_hWnd; }
 
     // The object bound to hwnd, or null.
     static CWnd* FromHandlePermanent(HWND hwnd) noexcept;
 
-    // Binds this object to an existing window and routes its messages through the tables.
+    // Binds this object to an existing window and routes its messages through the tables
+    // (a link in the window's common-controls subclass chain, so other subclasses may come
+    // and go above or below it in any order).
     BOOL SubclassWindow(HWND hwnd);
-    BOOL SubclassDlgItem(UINT id, CWnd* parent);
     HWND UnsubclassWindow() noexcept;
     virtual BOOL DestroyWindow();
 
@@ -134,15 +143,15 @@ protected:
     void OnPaint();
     HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlType);
 
-    static LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    // Binds hwnd to this object without changing its window procedure (used by
-    // windows whose procedure already routes here).
-    void AttachHandle(HWND hwnd) noexcept;
-    void DetachHandle() noexcept;
-
-    WNDPROC m_pfnSuper = nullptr;
+    // Runs one message of this object's window through WindowProc. The handler may delete
+    // the object; after it returns only locals are used.
+    static LRESULT RouteMessage(CWnd* wnd, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 private:
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                         DWORD_PTR refData);
+    // The window procedure right after this object joined the subclass chain; 0 when unbound.
+    LONG_PTR m_chainTop = 0;
     bool DispatchToTables(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
     bool ReflectToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
     mutable struct TempChildren* m_tempChildren = nullptr;

@@ -1,6 +1,7 @@
 #include "skin/gdiplus_png.h"
 
 #include <cstring>
+#include <utility>
 
 #include "framework/handles.h"
 #include "skin/gdiplus_new.h"
@@ -17,9 +18,8 @@ CGdiPlusPngResource::~CGdiPlusPngResource() { Empty(); }
 void CGdiPlusPngResource::Empty() noexcept {
     m_pImage.reset();
     if (m_hBuffer) {
-        ::GlobalUnlock(m_hBuffer);
-        ::GlobalFree(m_hBuffer);
-        m_hBuffer = nullptr;
+        ::GlobalUnlock(m_hBuffer.get());
+        m_hBuffer.reset();
     }
 }
 
@@ -48,7 +48,7 @@ bool CGdiPlusPngResource::LoadFromResource(UINT id, HINSTANCE module) {
     if (image->GetLastStatus() != Gdiplus::Ok) return false;
 
     lock.release();
-    m_hBuffer = block.release();
+    m_hBuffer = std::move(block);
     m_pImage = std::move(image);
     return true;
 }

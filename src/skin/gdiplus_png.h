@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "skin/global_memory.h"
+
 // Holds one GDI+ image; empty when m_pImage is null.
 class CGdiPlusPng {
 public:
@@ -30,8 +32,8 @@ public:
     // an image is held afterwards; any failure leaves the object empty.
     bool LoadFromResource(UINT id, HINSTANCE module);
 
-    // Movable block with the resource's bytes; null when empty.
-    HGLOBAL m_hBuffer = nullptr;
+    // Movable block with the resource's bytes, locked while the image lives; null when empty.
+    skin::UniqueGlobal m_hBuffer;
 
 private:
     // The image goes first: it may still read from the block.

@@ -7,15 +7,7 @@
 
 namespace skin {
 
-namespace traits {
-struct GlobalBlock {
-    using Handle = HGLOBAL;
-    static Handle invalid() noexcept { return nullptr; }
-    static void close(Handle h) noexcept { ::GlobalFree(h); }
-};
-} // namespace traits
-
-using UniqueGlobal = fw::UniqueHandle<traits::GlobalBlock>;
+using UniqueGlobal = fw::UniqueHandle<HGLOBAL, ::GlobalFree>;
 
 // GlobalLock for the lifetime of the guard, unless release() hands the lock on.
 class GlobalLockGuard {

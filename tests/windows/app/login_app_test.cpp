@@ -12,6 +12,7 @@
 #include "game/game_dialog.h"
 #include "login/login_active_dlg.h"
 #include "login/login_dlg.h"
+#include "support/poisoned.h"
 #include "support/pump.h"
 
 using testing_support::PostDelayed;
@@ -107,10 +108,52 @@ TEST_F(LoginAppRun, QuitRequestFromANestedModalDialogEndsTheRunWithCode16) {
     EXPECT_EQ(app.ExitInstance(), 16);
 }
 
+// A modeless window whose command runs a question modally and then deletes the window,
+// as the server change does.
+class CommandWindow : public fw::CDialogEx {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    explicit CommandWindow(INT_PTR* nestedResult)
+        : fw::CDialogEx(kNestedTemplate), m_nestedResult(nestedResult) {}
+
+private:
+    void OnGo() {
+        fw::CDialogEx question(kNestedTemplate);
+        PostDelayed(100, [] { ::PostQuitMessage(16); });
+        *m_nestedResult = question.DoModal();
+        delete this;
+    }
+    INT_PTR* m_nestedResult;
+};
+
+FW_MESSAGE_MAP(CommandWindow, fw::CDialogEx) = {
+    fw::map::Command<IDOK, &CommandWindow::OnGo>(),
+};
+
+TEST_F(LoginAppRun, QuitInsideAModalLoopOfAModelessWindowsCommandEndsEveryLoop) {
+    INT_PTR nestedResult = 0;
+    HWND window = nullptr;
+    testing_support::g_poisonedDeletes = 0;
+    PostDelayed(200, [&] {
+        auto* command = new testing_support::Poisoned<CommandWindow>(&nestedResult);
+        ASSERT_TRUE(command->Create(kNestedTemplate, nullptr));
+        window = command->m_hWnd;
+        ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(nestedResult, -1) << "the question's loop ended through the quit";
+    EXPECT_EQ(testing_support::g_poisonedDeletes, 1);
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(app.ExitInstance(), 16);
+}
+
 // Windows that record how the world looked when the application deleted them.
 std::vector<std::string> g_teardown;
 
-std::string Facts() { return CShellManager::LiveCount() == 1 ? "shell manager alive" : "shell manager gone"; }
+std::string Facts() {
+    return std::string(CShellManager::LiveCount() == 1 ? "shell manager alive" : "shell manager gone") +
+           (CImpIDispatch::LiveCount() == 1 ? ", external alive" : ", external gone");
+}
 
 class ProbePageWindow : public CLoginActiveDlg {
 public:
@@ -122,13 +165,10 @@ public:
 
 class ProbeGameWindow : public CGameDialog {
 public:
-    explicit ProbeGameWindow(CImpIDispatch* external) : m_external(external) {}
     ~ProbeGameWindow() override {
-        const bool sameExternal = LoginApp().m_pExternal == m_external;
         g_teardown.push_back(std::string("game window (") +
-                             (sameExternal ? "external alive" : "external changed") + ", " + Facts() + ")");
+                             (LoginApp().m_pGameDlg ? "still held" : "released") + ", " + Facts() + ")");
     }
-    CImpIDispatch* m_external;
 };
 
 TEST_F(LoginAppRun, ShutDownDeletesPageWindowThenGameWindowBeforeTheSharedObjects) {
@@ -139,7 +179,7 @@ TEST_F(LoginAppRun, ShutDownDeletesPageWindowThenGameWindowBeforeTheSharedObject
         auto* page = new ProbePageWindow;
         ASSERT_TRUE(page->Create(kNestedTemplate, &login));
         login.m_pActiveDlg = page;
-        auto* game = new ProbeGameWindow(app.m_pExternal);
+        auto* game = new ProbeGameWindow;
         ASSERT_TRUE(game->Create(kNestedTemplate, nullptr));
         gameWindow = game->m_hWnd;
         app.m_pGameDlg = game;
@@ -149,10 +189,15 @@ TEST_F(LoginAppRun, ShutDownDeletesPageWindowThenGameWindowBeforeTheSharedObject
 
     EXPECT_EQ(g_teardown,
               (std::vector<std::string>{
-                  "page window object (window gone, shell manager alive)",
-                  "game window (external alive, shell manager alive)",
+                  "page window object (window gone, shell manager alive, external alive)",
+                  "game window (released, shell manager alive, external alive)",
               }));
     EXPECT_EQ(app.m_pGameDlg, nullptr);
+    EXPECT_EQ(CImpIDispatch::LiveCount(), 0);
+    EXPECT_EQ(app.m_pExternal, nullptr) << "no dangling pointer is left to hand out";
+    auto* manager = dynamic_cast<CCustomOccManager*>(fw::AfxGetOccManager());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->External(), nullptr) << "no site made later can reach the freed object";
     EXPECT_FALSE(::IsWindow(gameWindow));
     EXPECT_EQ(CShellManager::LiveCount(), 0);
 }
@@ -183,6 +228,10 @@ DWORD RunScenario(const wchar_t* scenario) {
 
 TEST(LauncherProcess, ExitCodeIs16AfterAQuitRequestFromANestedModalDialog) {
     EXPECT_EQ(RunScenario(L"quit-nested"), 16u);
+}
+
+TEST(LauncherProcess, ExitCodeIs16AfterAQuitInsideAModelessWindowsCommand) {
+    EXPECT_EQ(RunScenario(L"quit-in-command"), 16u);
 }
 
 TEST(LauncherProcess, ExitCodeIs0WhenTheLoginWindowIsClosed) { EXPECT_EQ(RunScenario(L"close"), 0u); }

@@ -2,12 +2,17 @@
 // the login window's modal run (chosen by the command line):
 //   quit-nested   a modal dialog opens over the login window and posts the quit
 //                 request with code 16 from inside its own loop
+//   quit-in-command
+//                 a modeless window's command handler runs a modal dialog that the
+//                 quit request with code 16 ends, then deletes its own window object
+//                 (whose memory is poisoned)
 //   close         the login window receives WM_CLOSE
 #include <cwchar>
 #include <thread>
 
 #include "app/login_app.h"
 #include "framework/dialog.h"
+#include "support/poisoned.h"
 
 namespace {
 
@@ -21,12 +26,34 @@ void CALLBACK PostQuit16(HWND, UINT, UINT_PTR id, DWORD) {
     ::PostQuitMessage(16);
 }
 
+class CommandWindow : public fw::CDialogEx {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    CommandWindow() : fw::CDialogEx(kNestedTemplate) {}
+
+private:
+    void OnGo() {
+        fw::CDialogEx question(kNestedTemplate);
+        ::SetTimer(nullptr, 0, 100, &PostQuit16);
+        question.DoModal();
+        delete this;
+    }
+};
+
+FW_MESSAGE_MAP(CommandWindow, fw::CDialogEx) = {
+    fw::map::Command<IDOK, &CommandWindow::OnGo>(),
+};
+
 void CALLBACK Play(HWND, UINT, UINT_PTR id, DWORD) {
     ::KillTimer(nullptr, id);
     if (std::wcscmp(g_scenario, L"quit-nested") == 0) {
         fw::CDialogEx nested(kNestedTemplate);
         ::SetTimer(nullptr, 0, 100, &PostQuit16);
         nested.DoModal();
+    } else if (std::wcscmp(g_scenario, L"quit-in-command") == 0) {
+        auto* command = new testing_support::Poisoned<CommandWindow>;
+        if (command->Create(kNestedTemplate, nullptr))
+            ::PostMessageW(command->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     } else if (std::wcscmp(g_scenario, L"close") == 0) {
         ::PostMessageW(theApp.m_pMainWnd->m_hWnd, WM_CLOSE, 0, 0);
     }

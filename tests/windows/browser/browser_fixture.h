@@ -1,5 +1,5 @@
-// What the browser tests share: the application object with its external object,
-// OLE on the test thread, the launcher's control-container manager, and a page
+// What the browser tests share: the application object, OLE on the test thread, the
+// launcher's control-container manager holding an external object, and a page
 // window that hosts a browser the way the launcher's windows do.
 #pragma once
 
@@ -30,12 +30,11 @@ struct BrowserFixture : ::testing::Test {
     void SetUp() override {
         testing_support::ArmWatchdog(60000);
         ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
-        app.m_pExternal = &external;
+        manager.SetExternal(&external);
         fw::AfxEnableControlContainer(&manager);
     }
     void TearDown() override {
         fw::AfxEnableControlContainer(nullptr);
-        app.m_pExternal = nullptr;
         ::OleUninitialize();
     }
 

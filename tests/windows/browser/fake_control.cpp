@@ -1,5 +1,6 @@
 #include "fake_control.h"
 
+#include <ocidl.h>
 #include <oleauto.h>
 
 #include <utility>
@@ -21,6 +22,7 @@ namespace {
 class FakeControl final : public IOleObject,
                           public IOleInPlaceObject,
                           public IOleInPlaceActiveObject,
+                          public IPersistStreamInit,
                           public IDispatch {
 public:
     FakeControl() { ++FakeLog().liveObjects; }
@@ -38,6 +40,8 @@ public:
             *ppv = static_cast<IOleInPlaceActiveObject*>(this);
         else if (riid == IID_IDispatch)
             *ppv = static_cast<IDispatch*>(this);
+        else if (riid == IID_IPersist || riid == IID_IPersistStreamInit)
+            *ppv = static_cast<IPersistStreamInit*>(this);
         else
             return E_NOINTERFACE;
         AddRef();
@@ -149,6 +153,27 @@ public:
     STDMETHODIMP OnDocWindowActivate(BOOL) override { return S_OK; }
     STDMETHODIMP ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
     STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
+
+    // IPersist, IPersistStreamInit
+    STDMETHODIMP GetClassID(CLSID* clsid) override {
+        *clsid = kFakeControlClsid;
+        return S_OK;
+    }
+    STDMETHODIMP IsDirty() override { return S_FALSE; }
+    STDMETHODIMP Load(IStream* stream) override {
+        FakeLog().persistCalls.push_back("Load");
+        BYTE chunk[64];
+        ULONG got = 0;
+        while (stream && SUCCEEDED(stream->Read(chunk, sizeof(chunk), &got)) && got > 0)
+            FakeLog().loadedBytes.insert(FakeLog().loadedBytes.end(), chunk, chunk + got);
+        return S_OK;
+    }
+    STDMETHODIMP Save(IStream*, BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    STDMETHODIMP InitNew() override {
+        FakeLog().persistCalls.push_back("InitNew");
+        return S_OK;
+    }
 
     // IDispatch
     STDMETHODIMP GetTypeInfoCount(UINT* count) override {

@@ -32,6 +32,9 @@ struct FakeControlLog {
     HRESULT invokeResult = S_OK;   // what Invoke answers
     WPARAM consumedKey = VK_F5;    // the key TranslateAccelerator takes
     LONG liveObjects = 0;
+    // IPersistStreamInit: "InitNew" or "Load" per call, and the bytes Load read.
+    std::vector<std::string> persistCalls;
+    std::vector<BYTE> loadedBytes;
 };
 FakeControlLog& FakeLog();
 

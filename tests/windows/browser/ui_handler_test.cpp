@@ -150,10 +150,10 @@ protected:
     }
 };
 
-class NotingManager : public fw::COccManager {
+class NotingManager : public CCustomOccManager {
 public:
     fw::COleControlSite* CreateSite(fw::COleControlContainer* container) override {
-        return new NotingSite(container);
+        return new NotingSite(container, *this);
     }
 };
 

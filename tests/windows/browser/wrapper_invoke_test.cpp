@@ -4,6 +4,10 @@
 #include "browser_fixture.h"
 
 #include <optional>
+#include <stdexcept>
+
+#include "framework/occ_site.h"
+#include "framework/occ_template.h"
 
 #include "fake_control.h"
 
@@ -11,7 +15,8 @@ using namespace browser_test;
 
 namespace {
 
-constexpr UINT kFakeTemplate = 9104;
+constexpr UINT kFakeTemplate = 9104;      // no saved state
+constexpr UINT kFakeStateTemplate = 9105; // the 160 bytes of saved state of the page window
 
 struct StandIn : BrowserFixture {
     void SetUp() override {
@@ -46,6 +51,80 @@ TEST_F(StandIn, NavigatePassesTheUrlAsABstrAndTheFourVariantsByReference) {
     EXPECT_EQ(call.types, (std::vector<VARTYPE>{byref, byref, byref, byref, VT_BSTR}));
     EXPECT_EQ(call.byrefVariants, (std::vector<VARIANT*>{&headers, &post, &frame, &flags}));
     EXPECT_EQ(call.firstBstr, L"http://h/client?a=1");
+}
+
+// The saved state of the template's dialog-initialisation data, as the resource holds it.
+std::vector<BYTE> SavedState(UINT templateId) {
+    HMODULE module = ::GetModuleHandleW(nullptr);
+    HRSRC res =
+        ::FindResourceW(module, MAKEINTRESOURCEW(templateId), MAKEINTRESOURCEW(fw::occ::RT_DLGINIT_TYPE));
+    if (!res) return {};
+    const auto* bytes = static_cast<const BYTE*>(::LockResource(::LoadResource(module, res)));
+    const auto records = fw::occ::ParseDlgInit(bytes, ::SizeofResource(module, res));
+    return records.empty() ? std::vector<BYTE>{} : records[0].data;
+}
+
+TEST_F(StandIn, SavedStateOfTheTemplateReachesTheControl) {
+    const std::vector<BYTE> state = SavedState(kFakeStateTemplate);
+    ASSERT_EQ(state.size(), 160u);
+    const struct {
+        UINT templateId;
+        const char* call;
+        std::vector<BYTE> bytes;
+    } cases[] = {
+        {kFakeStateTemplate, "Load", state},
+        {kFakeTemplate, "InitNew", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        FakeLog().persistCalls.clear();
+        FakeLog().loadedBytes.clear();
+        HostDialog dlg(c.templateId);
+        ASSERT_TRUE(dlg.Create(c.templateId));
+        EXPECT_EQ(FakeLog().persistCalls, (std::vector<std::string>{c.call}));
+        EXPECT_EQ(FakeLog().loadedBytes, c.bytes);
+        dlg.DestroyWindow();
+    }
+}
+
+// A handler that throws: the control that fired the event gets an error, not the exception.
+class ThrowingHost : public HostDialog {
+    FW_DECLARE_EVENTSINK_MAP()
+public:
+    using HostDialog::HostDialog;
+    int calls = 0;
+
+private:
+    void OnDocumentComplete(IDispatch*, VARIANT*) {
+        ++calls;
+        throw std::runtime_error("handler failed");
+    }
+};
+
+FW_EVENTSINK_MAP(ThrowingHost, HostDialog) = {
+    fw::sink::Event<kBrowserId, DISPID_DOCUMENTCOMPLETE, &ThrowingHost::OnDocumentComplete>(),
+};
+
+TEST_F(StandIn, ThrowingEventHandlerAnswersDispException) {
+    ThrowingHost dlg(kFakeTemplate);
+    ASSERT_TRUE(dlg.Create(kFakeTemplate));
+    IDispatch* sink = dlg.m_browser.m_pCtrlSite->GetEventSink();
+    VARIANT args[2];
+    ::VariantInit(&args[0]);
+    ::VariantInit(&args[1]);
+    args[0].vt = VT_BSTR;
+    args[0].bstrVal = ::SysAllocString(L"http://h/");
+    args[1].vt = VT_DISPATCH;
+    args[1].pdispVal = nullptr;
+    DISPPARAMS params{args, nullptr, 2, 0};
+    HRESULT hr = S_OK;
+    EXPECT_NO_THROW(
+        hr = sink->Invoke(
+            DISPID_DOCUMENTCOMPLETE, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
+    EXPECT_EQ(hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(dlg.calls, 1);
+    ::VariantClear(&args[0]);
+    dlg.DestroyWindow();
 }
 
 TEST_F(StandIn, RefreshIsAMethodCallWithoutArguments) {

@@ -29,10 +29,10 @@ TEST_F(PngResource, GoodLoadHoldsTheImageOverALockedCopyOfTheResource) {
     CGdiPlusPngResource png;
     ASSERT_TRUE(png.LoadFromResource(IDP_STRIP_20X80, module));
     ASSERT_NE(png.m_pImage, nullptr);
-    ASSERT_NE(png.m_hBuffer, nullptr);
-    EXPECT_EQ(::GlobalFlags(png.m_hBuffer) & GMEM_LOCKCOUNT, 1u) << "the block stays locked";
+    ASSERT_TRUE(png.m_hBuffer);
+    EXPECT_EQ(::GlobalFlags(png.m_hBuffer.get()) & GMEM_LOCKCOUNT, 1u) << "the block stays locked";
     HRSRC res = ::FindResourceW(module, MAKEINTRESOURCEW(IDP_STRIP_20X80), L"PNG");
-    EXPECT_EQ(::GlobalSize(png.m_hBuffer), ::SizeofResource(module, res));
+    EXPECT_EQ(::GlobalSize(png.m_hBuffer.get()), ::SizeofResource(module, res));
     EXPECT_EQ(ImageWidth(png.m_pImage.get()), 20);
     EXPECT_EQ(ImageHeight(png.m_pImage.get()), 80);
     // GDI+ decodes lazily from the block: the pixels must still be readable now.
@@ -56,7 +56,7 @@ TEST_F(PngResource, EveryFailedLoadLeavesItEmpty) {
         }
         EXPECT_FALSE(png.LoadFromResource(c.id, module));
         EXPECT_EQ(png.m_pImage, nullptr);
-        EXPECT_EQ(png.m_hBuffer, nullptr);
+        EXPECT_FALSE(png.m_hBuffer);
     }
 }
 
@@ -65,7 +65,7 @@ TEST_F(PngResource, SecondGoodLoadReplacesTheFirst) {
     ASSERT_TRUE(png.LoadFromResource(IDP_STRIP_20X80, module));
     ASSERT_TRUE(png.LoadFromResource(IDP_STRIP_20X122, module));
     EXPECT_EQ(ImageHeight(png.m_pImage.get()), 122);
-    EXPECT_EQ(::GlobalFlags(png.m_hBuffer) & GMEM_LOCKCOUNT, 1u);
+    EXPECT_EQ(::GlobalFlags(png.m_hBuffer.get()) & GMEM_LOCKCOUNT, 1u);
     EXPECT_EQ(testing_support::DrawnPixel(png.m_pImage.get(), 5, 121), kYellow);
 }
 

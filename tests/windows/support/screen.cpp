@@ -7,15 +7,6 @@
 
 namespace testing_support {
 
-GdiplusSession::GdiplusSession() {
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&m_token, &input, nullptr) != Gdiplus::Ok) m_token = 0;
-}
-
-GdiplusSession::~GdiplusSession() {
-    if (m_token) Gdiplus::GdiplusShutdown(m_token);
-}
-
 RECT ScreenRect(HWND hwnd) {
     RECT r{};
     ::GetWindowRect(hwnd, &r);

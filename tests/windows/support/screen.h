@@ -8,20 +8,11 @@
 
 #include <functional>
 
+#include "skin/gdiplus_session.h"
+
 namespace testing_support {
 
-// GDI+ running for the lifetime of the object.
-class GdiplusSession {
-public:
-    GdiplusSession();
-    ~GdiplusSession();
-    GdiplusSession(const GdiplusSession&) = delete;
-    GdiplusSession& operator=(const GdiplusSession&) = delete;
-    bool ok() const { return m_token != 0; }
-
-private:
-    ULONG_PTR m_token = 0;
-};
+using GdiplusSession = skin::GdiplusSession;
 
 // A window's rectangle in screen coordinates.
 RECT ScreenRect(HWND hwnd);

@@ -1,0 +1,27 @@
+// GDI+ running for the lifetime of the object.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+namespace skin {
+
+class GdiplusSession {
+public:
+    GdiplusSession() noexcept {
+        Gdiplus::GdiplusStartupInput input; // version 1, no callback, nothing suppressed
+        if (Gdiplus::GdiplusStartup(&m_token, &input, nullptr) != Gdiplus::Ok) m_token = 0;
+    }
+    GdiplusSession(const GdiplusSession&) = delete;
+    GdiplusSession& operator=(const GdiplusSession&) = delete;
+    ~GdiplusSession() {
+        if (m_token) Gdiplus::GdiplusShutdown(m_token);
+    }
+    bool ok() const noexcept { return m_token != 0; }
+
+private:
+    ULONG_PTR m_token = 0;
+};
+
+} // namespace skin
