@@ -27,7 +27,7 @@ ModeStep NextModeStep(const WindowState& now, ModeTrigger trigger) {
         break;
     case ModeTrigger::FullScreenButton:
         next.mode = WINDOW_MODE_FULLSCREEN;
-        step.action = Geometry(now, ModeAction::EnterFullScreen);
+        step.action = Geometry(now, ModeAction::ApplyMode);
         break;
     case ModeTrigger::FullScreenHotKey:
         if (!now.visible) break;

@@ -28,8 +28,7 @@ struct WindowState {
 // What the window does for a trigger.
 enum class ModeAction {
     None,
-    ApplyMode,       // show or hide the caption controls, move the window, lay the buttons out
-    EnterFullScreen, // hide the caption controls, take the screen (the buttons need no layout)
+    ApplyMode, // show or hide the caption controls, move the window, lay the buttons out
     Minimize,
     Hide,
     Show, // shown where it was; the mode is not re-applied

@@ -36,8 +36,8 @@ TEST(WindowModes, TransitionTable) {
         {{kNormal, true, false}, MaxRestore, {{kMax, true, false}, ModeAction::ApplyMode}},
         {{kFull, true, false}, MaxRestore, {{kFull, true, false}, ModeAction::ApplyMode}},
         // the full-screen button
-        {{kMax, true, false}, FullScreenButton, {{kFull, true, false}, ModeAction::EnterFullScreen}},
-        {{kNormal, true, false}, FullScreenButton, {{kFull, true, false}, ModeAction::EnterFullScreen}},
+        {{kMax, true, false}, FullScreenButton, {{kFull, true, false}, ModeAction::ApplyMode}},
+        {{kNormal, true, false}, FullScreenButton, {{kFull, true, false}, ModeAction::ApplyMode}},
         // F11
         {{kMax, true, false}, FullScreenHotKey, {{kFull, true, false}, ModeAction::ApplyMode}},
         {{kNormal, true, false}, FullScreenHotKey, {{kFull, true, false}, ModeAction::ApplyMode}},
