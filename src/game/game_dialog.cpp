@@ -320,6 +320,8 @@ void CGameDialog::ApplyMode() {
     if (m_nWindowMode == WINDOW_MODE_FULLSCREEN) {
         ShowCaptionControls(SW_HIDE);
         SetFullScreenGeometry();
+        // Until the page shows, the window itself is what covers the old title bar.
+        InvalidateRect(nullptr, TRUE);
         return;
     }
     ShowCaptionControls(SW_SHOW);
