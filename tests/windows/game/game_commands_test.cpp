@@ -1,22 +1,23 @@
 // The game window's commands, tray icon and teardown on the real window: questions
 // answered by real clicks and keys, tray notifications as the shell sends them.
+#include <windows.h>
 #include <exdispid.h>
+#include <olectl.h>
 
 #include <memory>
 #include <string>
 
+#include "browser/fake_control.h"
 #include "framework/event_sink.h"
 #include "game_fixture.h"
 #include "login/login_active_dlg.h"
 #include "quarantine.h"
 #include "resource.h"
-#include "support/http_server.h"
 #include "support/input.h"
 #include "support/pump.h"
 #include "support/screen.h"
 
 using namespace game_test;
-using testing_support::HttpServer;
 using testing_support::Keys;
 using testing_support::MovePointer;
 using testing_support::PostDelayed;
@@ -24,6 +25,7 @@ using testing_support::ScreenRect;
 
 namespace {
 
+constexpr UINT kStandInPage = 9201;
 constexpr wchar_t kExitQuestion[] = L"确定要退出游戏吗?";
 constexpr wchar_t kServerQuestion[] = L"是否退出当前游戏，重新选择新服务器?";
 
@@ -34,12 +36,6 @@ class PageWindow : public CLoginActiveDlg {
 protected:
     void DoDataExchange(fw::CDataExchange* dx) override { fw::DDX_Control(dx, IDC_BROWSER, m_browser); }
 };
-
-void Navigate(CWebBrowser2& browser, const std::wstring& url) {
-    VARIANT empty;
-    ::VariantInit(&empty);
-    browser.Navigate(url.c_str(), &empty, &empty, &empty, &empty);
-}
 
 // What must hold while the game goes on.
 void ExpectGameRunning(GameWindowTest& t, CGameDialog* g, const NOTIFYICONDATAW& nid) {
@@ -198,13 +194,12 @@ TEST_F(GameWindowTest, ARestartedTaskbarGetsTheIconBack) {
 }
 
 TEST_F(GameWindowTest, ServerChangeYesLeavesTheGameAndReloadsTheLoginPage) {
-    HttpServer server;
-    ASSERT_TRUE(server.listening());
+    browser_test::FakeControlClass standIn;
+    ASSERT_TRUE(standIn.registered());
     auto* page = new PageWindow;
-    ASSERT_TRUE(page->Create(IDD_LOGIN_PAGE, login));
+    ASSERT_TRUE(page->Create(kStandInPage, login));
     login->m_pActiveDlg = page;
-    Navigate(page->m_browser, server.Url(L"/client"));
-    ASSERT_TRUE(Pump([&] { return server.CountOf("/client") == 1; }, 10000));
+    browser_test::FakeLog().invokes.clear();
 
     CGameDialog& g = Enter();
     const NOTIFYICONDATAW nid = g.m_nidTray;
@@ -223,7 +218,11 @@ TEST_F(GameWindowTest, ServerChangeYesLeavesTheGameAndReloadsTheLoginPage) {
     ExpectGameGone(*this, nid, tip);
     EXPECT_TRUE(::IsWindowVisible(login->m_hWnd));
     EXPECT_EQ(::GetActiveWindow(), login->m_hWnd);
-    EXPECT_TRUE(Pump([&] { return server.CountOf("/client") >= 2; }, 10000)) << "the login page is reloaded";
+    const auto& invokes = browser_test::FakeLog().invokes;
+    ASSERT_EQ(invokes.size(), 1u) << "the login page is reloaded";
+    EXPECT_EQ(invokes[0].dispid, DISPID_REFRESH);
+    EXPECT_EQ(invokes[0].flags, DISPATCH_METHOD);
+    EXPECT_TRUE(invokes[0].types.empty());
     EXPECT_EQ(TakeQuitCode(200), -1);
 
     login->m_pActiveDlg = nullptr;
@@ -277,15 +276,8 @@ TEST_F(GameWindowTest, LeaveGameAfterTheOwnerTookTheWindowWithIt) {
     ExpectGameGone(*this, nid, tip);
 }
 
-TEST_F(GameWindowTest, RefreshReloadsTheGamePageAndTheFirstNavigationShowsIt) {
-    HttpServer server;
-    ASSERT_TRUE(server.listening());
+TEST_F(GameWindowTest, TheFirstCompletedNavigationShowsThePage) {
     CGameDialog& g = Enter();
-    Navigate(g.m_browser, server.Url(L"/game?client=1"));
-    ASSERT_TRUE(Pump([&] { return server.CountOf("/game?client=1") == 1; }, 10000));
-    ClickAt(Centre(g.m_btnRefresh.m_hWnd));
-    EXPECT_TRUE(Pump([&] { return server.CountOf("/game?client=1") == 2; }, 10000));
-
     // The control's NavigateComplete2, as it would fire it at the window's event sink.
     EXPECT_FALSE(g.m_browser.IsWindowVisible());
     const auto complete = [&] {

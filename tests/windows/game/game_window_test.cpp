@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -389,7 +390,8 @@ TEST_F(GameWindowTest, TooltipsOnlyOnTheWindowButtons) {
             EXPECT_FALSE(::IsWindowVisible(tip));
             continue;
         }
-        ASSERT_TRUE(Pump([&] { return ::IsWindowVisible(tip) != FALSE; }, 4000));
+        ASSERT_TRUE(Pump([&] { return ::IsWindowVisible(tip) != FALSE; }, 4000))
+            << "active " << ::GetActiveWindow() << " game " << g.m_hWnd << " foreground " << ::GetForegroundWindow();
         wchar_t text[80] = {};
         TTTOOLINFOW ti{};
         ti.cbSize = sizeof(ti);
@@ -410,15 +412,25 @@ TEST_F(GameWindowTest, TheTitleBarDragsTheWindowInNormalModeOnly) {
         }
         PumpFor(600);
         const RECT before = ScreenRect(g.m_hWnd);
-        POINT p = TitleGap(g);
+        const POINT p = TitleGap(g);
         MovePointer(p);
         PressLeft(true);
-        PumpFor(200);
-        for (int i = 1; i <= 4; ++i) {
-            MovePointer({p.x + 15 * i, p.y + 10 * i});
-            PumpFor(60);
-        }
-        PressLeft(false);
+        // The system's move loop runs inside the press: the moves and the release come
+        // from timers that fire inside it.
+        bool released = false;
+        auto step = std::make_shared<std::function<void(int)>>();
+        *step = [&, step](int i) {
+            if (i <= 4) {
+                MovePointer({p.x + 15 * i, p.y + 10 * i});
+                testing_support::PostDelayed(60, [step, i] { (*step)(i + 1); });
+                return;
+            }
+            PressLeft(false);
+            released = true;
+            *step = nullptr;
+        };
+        testing_support::PostDelayed(200, [step] { (*step)(1); });
+        ASSERT_TRUE(Pump([&] { return released; }, 10000));
         PumpFor(400);
         RECT want = before;
         if (mode == WINDOW_MODE_NORMAL) ::OffsetRect(&want, 60, 40);
