@@ -19,7 +19,6 @@
 
 using namespace game_test;
 using testing_support::Keys;
-using testing_support::MovePointer;
 using testing_support::PostDelayed;
 using testing_support::ScreenRect;
 
@@ -114,7 +113,7 @@ TEST_F(GameWindowTest, ExitQuestionFromEveryPlaceYesQuitsWith16NoChangesNothing)
                         ClickAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
                     },
                     &shown);
-                MovePointer({700, 500});
+                MoveTo({700, 500});
                 g.PostMessage(WM_TRAYNOTIFY, 128, WM_RBUTTONUP);
                 ASSERT_TRUE(Pump([&] { return shown; }));
             }
@@ -132,7 +131,7 @@ TEST_F(GameWindowTest, TrayMenuDismissedDoesNothing) {
     const NOTIFYICONDATAW nid = g.m_nidTray;
     bool shown = false;
     WhenMenuShows([](HWND, RECT) { Keys({{VK_ESCAPE, true}, {VK_ESCAPE, false}}); }, &shown);
-    MovePointer({700, 500});
+    MoveTo({700, 500});
     EXPECT_EQ(g.SendMessage(WM_TRAYNOTIFY, 128, WM_RBUTTONUP), 0);
     EXPECT_TRUE(shown);
     PumpFor(800);

@@ -83,13 +83,32 @@ int TakeQuitCode(DWORD timeoutMs) {
     return code;
 }
 
+void SendPointerMove(POINT p) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (p.x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN);
+    in.mi.dy = (p.y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof(in));
+}
+
+void MoveTo(POINT p) {
+    SendPointerMove(p);
+    Pump([&] {
+        POINT now{};
+        ::GetCursorPos(&now);
+        return now.x == p.x && now.y == p.y;
+    });
+    PumpFor(50);
+}
+
 void ClickAt(POINT p) {
-    MovePointer(p);
+    MoveTo(p);
     Click();
 }
 
 void DoubleClickAt(POINT p) {
-    MovePointer(p);
+    MoveTo(p);
     Click();
     Click();
 }
@@ -161,7 +180,7 @@ void GameWindowTest::SetUp() {
     login = new CLoginDlg;
     ASSERT_TRUE(login->Create(IDD_LOGIN_SKIN, nullptr));
     app.m_pMainWnd = login;
-    MovePointer({5, 895});
+    MoveTo({5, 895});
 }
 
 void GameWindowTest::TearDown() {

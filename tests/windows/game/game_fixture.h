@@ -35,7 +35,11 @@ void PumpFor(DWORD ms);
 // Pumps until the thread's WM_QUIT comes and returns its code; -1 when none came.
 int TakeQuitCode(DWORD timeoutMs);
 
-// Real input at screen points.
+// Real input at screen points. MoveTo waits for the pointer through the framework pump,
+// so the tooltip sees the move; SendPointerMove only queues it (for use inside a loop
+// that must get the move itself, such as the system's move loop).
+void MoveTo(POINT p);
+void SendPointerMove(POINT p);
 void ClickAt(POINT p);
 void DoubleClickAt(POINT p);
 void PressKey(WORD vk);

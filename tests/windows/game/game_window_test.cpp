@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/app.h"
 #include "framework/geometry.h"
 #include "game/caption_layout.h"
 #include "game_fixture.h"
@@ -19,7 +20,6 @@
 
 using namespace game_test;
 using testing_support::Keys;
-using testing_support::MovePointer;
 using testing_support::PlainWindow;
 using testing_support::PressLeft;
 using testing_support::ScreenPixel;
@@ -47,7 +47,11 @@ RECT ModeRect(int mode) {
     const long ww = work.right - work.left, wh = work.bottom - work.top;
     if (mode == WINDOW_MODE_MAXIMIZED) return Rect(0, 0, ww, wh);
     if (mode == WINDOW_MODE_FULLSCREEN) return Desktop();
-    const fw::Rect area{work.left, work.top, work.right, work.bottom};
+    // Centred in the work area of the main window's monitor.
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    ::GetMonitorInfoW(::MonitorFromWindow(fw::AfxGetMainWnd()->m_hWnd, MONITOR_DEFAULTTOPRIMARY), &mi);
+    const fw::Rect area{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
     const fw::Point p = fw::CenteredPosition(area, area, 1000, 700);
     return Rect(p.x, p.y, 1000, 700);
 }
@@ -221,7 +225,7 @@ TEST_F(GameWindowTest, EveryTransitionDrivenAsAPlayerDoes) {
         EXPECT_TRUE(g.IsWindowVisible());
         EXPECT_FALSE(g.IsIconic());
         ExpectMode(g, s.mode);
-        MovePointer({5, 895});
+        MoveTo({5, 895});
         PumpFor(300); // past the double-click time
     }
 }
@@ -359,6 +363,7 @@ TEST_F(GameWindowTest, TooltipsOnlyOnTheWindowButtons) {
     ASSERT_NE(g.m_pToolTip, nullptr);
     HWND tip = g.m_pToolTip->m_hWnd;
     ASSERT_TRUE(::IsWindow(tip));
+    EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 4);
     struct Case {
         CPngButton& button;
         int mode;
@@ -381,10 +386,10 @@ TEST_F(GameWindowTest, TooltipsOnlyOnTheWindowButtons) {
             ClickAt(Centre(g.m_btnRestore.m_hWnd));
             ASSERT_TRUE(WaitForMode(*this, g, c.mode));
         }
-        MovePointer(TitleGap(g));
+        MoveTo(TitleGap(g));
         ASSERT_TRUE(Pump([&] { return !::IsWindowVisible(tip); }, 3000));
         PumpFor(300);
-        MovePointer(Centre(c.button.m_hWnd));
+        MoveTo(Centre(c.button.m_hWnd));
         if (!c.text) {
             PumpFor(1500);
             EXPECT_FALSE(::IsWindowVisible(tip));
@@ -413,7 +418,7 @@ TEST_F(GameWindowTest, TheTitleBarDragsTheWindowInNormalModeOnly) {
         PumpFor(600);
         const RECT before = ScreenRect(g.m_hWnd);
         const POINT p = TitleGap(g);
-        MovePointer(p);
+        MoveTo(p);
         PressLeft(true);
         // The system's move loop runs inside the press: the moves and the release come
         // from timers that fire inside it.
@@ -421,7 +426,7 @@ TEST_F(GameWindowTest, TheTitleBarDragsTheWindowInNormalModeOnly) {
         auto step = std::make_shared<std::function<void(int)>>();
         *step = [&, step](int i) {
             if (i <= 4) {
-                MovePointer({p.x + 15 * i, p.y + 10 * i});
+                SendPointerMove({p.x + 15 * i, p.y + 10 * i});
                 testing_support::PostDelayed(60, [step, i] { (*step)(i + 1); });
                 return;
             }
