@@ -407,8 +407,21 @@ TEST_F(GameWindowTest, TooltipsOnlyOnTheWindowButtons) {
     }
 }
 
+namespace {
+// Caption presses the window posts to itself, as (x, y) from lParam.
+std::vector<POINT> g_captionPresses;
+LRESULT CALLBACK WatchCaptionPress(int code, WPARAM wp, LPARAM lp) {
+    const auto* msg = reinterpret_cast<const MSG*>(lp);
+    if (code == HC_ACTION && wp == PM_REMOVE && msg->message == WM_NCLBUTTONDOWN && msg->wParam == HTCAPTION)
+        g_captionPresses.push_back({static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))});
+    return ::CallNextHookEx(nullptr, code, wp, lp);
+}
+} // namespace
+
 TEST_F(GameWindowTest, TheTitleBarDragsTheWindowInNormalModeOnly) {
     CGameDialog& g = Enter();
+    HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, &WatchCaptionPress, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     for (int mode : {WINDOW_MODE_MAXIMIZED, WINDOW_MODE_NORMAL}) {
         SCOPED_TRACE(ModeName(mode));
         if (g.m_nWindowMode != mode) {
@@ -418,6 +431,7 @@ TEST_F(GameWindowTest, TheTitleBarDragsTheWindowInNormalModeOnly) {
         PumpFor(600);
         const RECT before = ScreenRect(g.m_hWnd);
         const POINT p = TitleGap(g);
+        g_captionPresses.clear();
         MoveTo(p);
         PressLeft(true);
         // The system's move loop runs inside the press: the moves and the release come
@@ -441,7 +455,16 @@ TEST_F(GameWindowTest, TheTitleBarDragsTheWindowInNormalModeOnly) {
         if (mode == WINDOW_MODE_NORMAL) ::OffsetRect(&want, 60, 40);
         EXPECT_TRUE(Same(ScreenRect(g.m_hWnd), want)) << Text(ScreenRect(g.m_hWnd)) << " != " << Text(want);
         EXPECT_EQ(g.m_nWindowMode, mode);
+        if (mode == WINDOW_MODE_NORMAL) {
+            // The caption drag gets the press point in screen coordinates.
+            ASSERT_EQ(g_captionPresses.size(), 1u);
+            EXPECT_EQ(g_captionPresses[0].x, p.x);
+            EXPECT_EQ(g_captionPresses[0].y, p.y);
+        } else {
+            EXPECT_TRUE(g_captionPresses.empty());
+        }
     }
+    ::UnhookWindowsHookEx(hook);
 }
 
 namespace {
