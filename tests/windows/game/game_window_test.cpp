@@ -307,6 +307,21 @@ TEST_F(GameWindowTest, HotKeysArriveWhileAnotherProcessHasTheFocus) {
     ::WaitForSingleObject(pi.hProcess, 5000);
 }
 
+namespace {
+// Every place the game window was put while minimised.
+HWND g_watched = nullptr;
+std::vector<POINT> g_minimisedMoves;
+LRESULT CALLBACK WatchMinimisedMoves(int code, WPARAM wp, LPARAM lp) {
+    const auto* c = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && c->hwnd == g_watched && c->message == WM_WINDOWPOSCHANGED &&
+        ::IsIconic(c->hwnd)) {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(c->lParam);
+        if (!(pos->flags & SWP_NOMOVE)) g_minimisedMoves.push_back({pos->x, pos->y});
+    }
+    return ::CallNextHookEx(nullptr, code, wp, lp);
+}
+} // namespace
+
 TEST_F(GameWindowTest, MinimisedNothingMovesAndTheRestoreBringsTheModeBack) {
     CGameDialog& g = Enter();
     ClickAt(Centre(g.m_btnRestore.m_hWnd));
@@ -316,6 +331,10 @@ TEST_F(GameWindowTest, MinimisedNothingMovesAndTheRestoreBringsTheModeBack) {
     g.SetWindowPos(nullptr, centred.left - 200, centred.top - 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     PumpFor(200);
 
+    g_watched = g.m_hWnd;
+    g_minimisedMoves.clear();
+    HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &WatchMinimisedMoves, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     ClickAt(Centre(g.m_btnMinimize.m_hWnd));
     ASSERT_TRUE(Pump([&] { return g.IsIconic() != FALSE; }));
     PumpFor(300);
@@ -337,6 +356,13 @@ TEST_F(GameWindowTest, MinimisedNothingMovesAndTheRestoreBringsTheModeBack) {
     PumpFor(200);
     EXPECT_TRUE(g.IsIconic());
     EXPECT_TRUE(Same(ScreenRect(g.m_hWnd), whileMinimised));
+    ::UnhookWindowsHookEx(hook);
+    // The system placed the minimised window once; nothing of the game moved it after.
+    ASSERT_FALSE(g_minimisedMoves.empty());
+    for (POINT p : g_minimisedMoves) {
+        EXPECT_EQ(p.x, whileMinimised.left);
+        EXPECT_EQ(p.y, whileMinimised.top);
+    }
 
     g.PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0); // as the taskbar restores it
     ASSERT_TRUE(WaitForMode(*this, g, WINDOW_MODE_FULLSCREEN));
@@ -396,7 +422,8 @@ TEST_F(GameWindowTest, TooltipsOnlyOnTheWindowButtons) {
             continue;
         }
         ASSERT_TRUE(Pump([&] { return ::IsWindowVisible(tip) != FALSE; }, 4000))
-            << "active " << ::GetActiveWindow() << " game " << g.m_hWnd << " foreground " << ::GetForegroundWindow();
+            << "active " << ::GetActiveWindow() << " game " << g.m_hWnd << " foreground "
+            << ::GetForegroundWindow();
         wchar_t text[80] = {};
         TTTOOLINFOW ti{};
         ti.cbSize = sizeof(ti);
@@ -413,7 +440,8 @@ std::vector<POINT> g_captionPresses;
 LRESULT CALLBACK WatchCaptionPress(int code, WPARAM wp, LPARAM lp) {
     const auto* msg = reinterpret_cast<const MSG*>(lp);
     if (code == HC_ACTION && wp == PM_REMOVE && msg->message == WM_NCLBUTTONDOWN && msg->wParam == HTCAPTION)
-        g_captionPresses.push_back({static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))});
+        g_captionPresses.push_back(
+            {static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))});
     return ::CallNextHookEx(nullptr, code, wp, lp);
 }
 } // namespace
