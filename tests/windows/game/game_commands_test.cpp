@@ -6,9 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "browser/fake_control.h"
 #include "framework/event_sink.h"
+#include "framework/occ_site.h"
 #include "game_fixture.h"
 #include "login/login_active_dlg.h"
 #include "quarantine.h"
@@ -302,4 +305,61 @@ TEST_F(GameWindowTest, TheFirstCompletedNavigationShowsThePage) {
     const RECT browser = ScreenRect(g.m_browser.m_hWnd);
     const RECT window = ScreenRect(g.m_hWnd);
     EXPECT_EQ(browser.top, window.top + 30);
+}
+
+namespace {
+// The real control's Invoke, watched: every call is recorded and passed on.
+using InvokeFn = HRESULT(STDMETHODCALLTYPE*)(IDispatch*, DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,
+                                             EXCEPINFO*, UINT*);
+InvokeFn g_realInvoke = nullptr;
+std::vector<std::pair<DISPID, WORD>> g_invokes;
+HRESULT STDMETHODCALLTYPE WatchedInvoke(IDispatch* self, DISPID id, REFIID riid, LCID lcid, WORD flags,
+                                        DISPPARAMS* params, VARIANT* result, EXCEPINFO* info, UINT* arg) {
+    g_invokes.emplace_back(id, flags);
+    return g_realInvoke(self, id, riid, lcid, flags, params, result, info, arg);
+}
+
+// Swaps the Invoke entry of an interface's table for the lifetime of the object.
+class InvokeWatch {
+public:
+    explicit InvokeWatch(IDispatch* dispatch) {
+        m_slot = reinterpret_cast<void**>(*reinterpret_cast<void***>(dispatch)) + 6;
+        DWORD old = 0;
+        if (!::VirtualProtect(m_slot, sizeof(void*), PAGE_READWRITE, &old)) return;
+        g_realInvoke = reinterpret_cast<InvokeFn>(*m_slot);
+        *m_slot = reinterpret_cast<void*>(&WatchedInvoke);
+        m_old = old;
+        m_active = true;
+    }
+    ~InvokeWatch() {
+        if (!m_active) return;
+        *m_slot = reinterpret_cast<void*>(g_realInvoke);
+        DWORD ignored = 0;
+        ::VirtualProtect(m_slot, sizeof(void*), m_old, &ignored);
+    }
+    bool active() const { return m_active; }
+
+private:
+    void** m_slot = nullptr;
+    DWORD m_old = 0;
+    bool m_active = false;
+};
+} // namespace
+
+TEST_F(GameWindowTest, TheRefreshButtonReloadsThePageThroughTheRealControl) {
+    CGameDialog& g = Enter();
+    ASSERT_NE(g.m_browser.m_pCtrlSite, nullptr);
+    IDispatch* control = g.m_browser.m_pCtrlSite->GetControlDispatch();
+    ASSERT_NE(control, nullptr);
+    g_invokes.clear();
+    {
+        InvokeWatch watch(control);
+        ASSERT_TRUE(watch.active());
+        ClickAt(Centre(g.m_btnRefresh.m_hWnd));
+        PumpFor(400);
+    }
+    ASSERT_EQ(g_invokes.size(), 1u);
+    EXPECT_EQ(g_invokes[0].first, DISPID_REFRESH);
+    EXPECT_EQ(g_invokes[0].second, DISPATCH_METHOD);
+    EXPECT_TRUE(g.IsWindowVisible());
 }
