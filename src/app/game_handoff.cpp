@@ -1,4 +1,7 @@
 // The single game window's life: created on first use, torn down by LeaveGame.
+#include <windows.h>
+#include <shellapi.h>
+
 #include <utility>
 
 #include "app/login_app.h"
@@ -22,6 +25,12 @@ CGameDialog* GetOrCreateGameDialog() {
 
 void CLoginApp::LeaveGame() {
     if (!m_pGameDlg) return;
+    CGameDialog& game = *m_pGameDlg;
+    game.m_bmpTitleBar.DeleteObject();
+    // The window may already be gone with its owner; the releases are harmless then.
+    ::UnregisterHotKey(game.m_hWnd, game.m_nBossHotKeyId);
+    ::UnregisterHotKey(game.m_hWnd, game.m_nFullScreenHotKeyId);
+    ::Shell_NotifyIconW(NIM_DELETE, &game.m_nidTray);
     // Cleared before the delete, so nothing reached during the teardown sees a dying object.
     delete std::exchange(m_pGameDlg, nullptr);
 }

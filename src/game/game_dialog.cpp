@@ -1,10 +1,430 @@
 #include "game/game_dialog.h"
 
+#include <commctrl.h>
+
+#include <memory>
+#include <type_traits>
+
+#include "app/login_app.h"
+#include "dialogs/confirm_dlg.h"
+#include "framework/app.h"
+#include "framework/handles.h"
+#include "game/caption_layout.h"
+#include "login/login_active_dlg.h"
+#include "login/login_dlg.h"
 #include "resource.h"
 
-CGameDialog::CGameDialog() : fw::CDialogEx(IDD_GAME, nullptr) {}
+namespace {
+
+constexpr wchar_t kTitle[] = L"QorviSolvane";
+constexpr UINT kTrayIconId = 128;
+constexpr UINT kTrayFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+constexpr DISPID kNavigateComplete2 = 252;
+constexpr int kTitleImageWidth = 83;
+constexpr int kNormalWidth = 1000;
+constexpr int kNormalHeight = 700;
+
+static_assert(sizeof(void*) != 4 || sizeof(NOTIFYICONDATAW) == 956, "the full current tray record");
+
+struct MenuDeleter {
+    void operator()(HMENU menu) const noexcept { ::DestroyMenu(menu); }
+};
+using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
+
+// Sent to every top-level window when the shell's taskbar is (re)created.
+UINT TaskbarCreatedMessage() {
+    static const UINT message = ::RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
+
+} // namespace
+
+FW_IMPLEMENT_DYNAMIC(CGameDialog, fw::CDialogEx)
+
+FW_MESSAGE_MAP(CGameDialog, fw::CDialogEx) = {
+    fw::map::Command<IDC_GAME_CLOSE, &CGameDialog::OnBnClickedClose>(),
+    fw::map::Command<IDC_GAME_MAXIMIZE, &CGameDialog::OnBnClickedMaxRestore>(),
+    fw::map::Command<IDC_GAME_RESTORE, &CGameDialog::OnBnClickedMaxRestore>(),
+    fw::map::Command<IDC_GAME_MINIMIZE, &CGameDialog::OnBnClickedMinimize>(),
+    fw::map::Command<IDC_GAME_FULL_SCREEN, &CGameDialog::OnBnClickedFullScreen>(),
+    fw::map::Command<IDC_GAME_BOSS_KEY, &CGameDialog::OnBnClickedBossKey>(),
+    fw::map::Command<IDC_GAME_REFRESH, &CGameDialog::OnBnClickedRefresh>(),
+    fw::map::Command<IDC_GAME_SERVER, &CGameDialog::OnBnClickedServer>(),
+    fw::map::Message<WM_TRAYNOTIFY, &CGameDialog::OnTrayNotify>(),
+    fw::map::Command<IDM_TRAY_EXIT, &CGameDialog::OnBnClickedClose>(),
+    fw::map::Close<&CGameDialog::OnClose>(),
+    fw::map::HotKey<&CGameDialog::OnHotKey>(),
+    fw::map::Message<WM_KEYDOWN, &CGameDialog::OnKeyDown>(),
+    fw::map::NcHitTest<&CGameDialog::OnNcHitTest>(),
+    fw::map::Paint<&CGameDialog::OnPaint>(),
+    fw::map::CtlColor<&CGameDialog::OnCtlColor>(),
+    fw::map::Size<&CGameDialog::OnSize>(),
+    fw::map::LButtonDblClk<&CGameDialog::OnLButtonDblClk>(),
+    fw::map::LButtonDown<&CGameDialog::OnLButtonDown>(),
+};
+
+FW_EVENTSINK_MAP(CGameDialog, fw::CDialogEx) = {
+    fw::sink::Event<IDC_BROWSER, kNavigateComplete2, &CGameDialog::OnNavigateComplete2>(),
+};
+
+CGameDialog::CGameDialog() : fw::CDialogEx(IDD_GAME, nullptr) {
+    m_hIcon = ::LoadIconW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+}
+
+CGameDialog::~CGameDialog() {
+    delete m_pToolTip;
+    m_pToolTip = nullptr;
+}
 
 void CGameDialog::DoDataExchange(fw::CDataExchange* dx) {
     fw::CDialogEx::DoDataExchange(dx);
     fw::DDX_Control(dx, IDC_BROWSER, m_browser);
+    fw::DDX_Control(dx, IDC_GAME_CLOSE, m_btnClose);
+    fw::DDX_Control(dx, IDC_GAME_MAXIMIZE, m_btnMaximize);
+    fw::DDX_Control(dx, IDC_GAME_MINIMIZE, m_btnMinimize);
+    fw::DDX_Control(dx, IDC_GAME_FULL_SCREEN, m_btnFullScreen);
+    fw::DDX_Control(dx, IDC_GAME_BOSS_KEY, m_btnBossKey);
+    fw::DDX_Control(dx, IDC_GAME_REFRESH, m_btnRefresh);
+    fw::DDX_Control(dx, IDC_GAME_SERVER, m_btnServer);
+    fw::DDX_Control(dx, IDC_GAME_CLEAR_CACHE, m_btnClearCache);
+    fw::DDX_Control(dx, IDC_GAME_RESTORE, m_btnRestore);
+}
+
+BOOL CGameDialog::OnInitDialog() {
+    fw::CDialogEx::OnInitDialog();
+    SetWindowText(kTitle);
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
+    m_bmpTitleBar.Attach(::LoadBitmapW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_TITLE_BAR)));
+    SetMaximizedGeometry();
+
+    m_pToolTip = new fw::CToolTipCtrl;
+    m_pToolTip->Create(this, 0);
+    InitCaptionBar();
+
+    ::RegisterHotKey(m_hWnd, m_nBossHotKeyId, 0, VK_F10);
+    ::RegisterHotKey(m_hWnd, m_nFullScreenHotKeyId, 0, VK_F11);
+    // Its own taskbar button from here on, although the login window owns it.
+    ModifyStyleEx(WS_EX_TOOLWINDOW, WS_EX_APPWINDOW);
+    AddTrayIcon();
+    m_btnMaximize.ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+BOOL CGameDialog::PreTranslateMessage(MSG* msg) {
+    // Enter and Esc go to the focused control (the game page) as typed.
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return FALSE;
+    if (m_pToolTip) m_pToolTip->RelayEvent(msg);
+    return fw::CDialogEx::PreTranslateMessage(msg);
+}
+
+LRESULT CGameDialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // A restarted shell has lost the icon.
+    if (msg == TaskbarCreatedMessage() && m_nidTray.hWnd) ::Shell_NotifyIconW(NIM_ADD, &m_nidTray);
+    return fw::CDialogEx::WindowProc(msg, wp, lp);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The title bar
+
+void CGameDialog::InitCaptionBar() {
+    LoadCaptionButtons();
+    LayoutCaptionButtons();
+
+    fw::CWnd* title = GetDlgItem(IDC_GAME_TITLE);
+    if (!title) return;
+    m_bmpTitleImage.Attach(::LoadBitmapW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_TITLE_IMAGE)));
+    title->ModifyStyle(0, SS_BITMAP | SS_CENTERIMAGE);
+    title->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_bmpTitleImage.GetSafeHandle()));
+    title->MoveWindow(0, 0, kTitleImageWidth, game::kCaptionHeight, TRUE);
+}
+
+void CGameDialog::LoadCaptionButtons() {
+    struct Button {
+        CPngButton& button;
+        UINT image;
+        const wchar_t* tip;
+    };
+    const Button buttons[] = {
+        {m_btnClose, IDR_PNG_CLOSE, nullptr},
+        {m_btnRestore, IDR_PNG_RESTORE, L"还原"},
+        {m_btnMaximize, IDR_PNG_MAXIMIZE, L"最大化"},
+        {m_btnMinimize, IDR_PNG_MINIMIZE, L"最小化"},
+        {m_btnFullScreen, IDR_PNG_FULL_SCREEN, L"按F11进入/退出全屏"},
+        {m_btnBossKey, IDR_PNG_BOSS_KEY, nullptr},
+        {m_btnRefresh, IDR_PNG_REFRESH, nullptr},
+        {m_btnServer, IDR_PNG_SERVER, nullptr},
+        {m_btnClearCache, IDR_PNG_CLEAR_CACHE, nullptr},
+    };
+    for (const Button& b : buttons) {
+        StartPngButtonGdiplus(b.button);
+        b.button.SetPngImage(b.image);
+        if (b.tip && m_pToolTip) m_pToolTip->AddTool(&b.button, b.tip);
+    }
+}
+
+void CGameDialog::LayoutCaptionButtons() {
+    RECT client{};
+    GetClientRect(&client);
+    const game::CaptionStripWidths strips{m_btnClose.m_nImageWidth,
+                                          m_btnRestore.m_nImageWidth,
+                                          m_btnMinimize.m_nImageWidth,
+                                          m_btnFullScreen.m_nImageWidth,
+                                          m_btnBossKey.m_nImageWidth,
+                                          m_btnClearCache.m_nImageWidth,
+                                          m_btnRefresh.m_nImageWidth,
+                                          m_btnServer.m_nImageWidth};
+    const game::CaptionLayout layout = game::LayoutCaption(client.right - client.left, strips);
+    const auto place = [](CPngButton& button, game::CaptionSlot slot) {
+        button.MoveWindow(slot.left, 0, slot.width, game::kCaptionHeight, TRUE);
+    };
+    place(m_btnClose, layout.close);
+    place(m_btnRestore, layout.restore);
+    place(m_btnMaximize, layout.maximize);
+    place(m_btnMinimize, layout.minimize);
+    place(m_btnFullScreen, layout.fullScreen);
+    place(m_btnBossKey, layout.bossKey);
+    place(m_btnClearCache, layout.clearCache);
+    place(m_btnRefresh, layout.refresh);
+    place(m_btnServer, layout.server);
+    InvalidateRect(nullptr, TRUE);
+}
+
+void CGameDialog::OnPaint() {
+    RECT client{};
+    GetClientRect(&client);
+    if (IsIconic()) {
+        fw::CPaintDC dc(m_hWnd);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(static_cast<HDC>(dc)), 0);
+        const int x = (client.right - client.left - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
+        const int y = (client.bottom - client.top - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
+        ::DrawIcon(dc, x, y, m_hIcon);
+        return;
+    }
+    if (m_nWindowMode == WINDOW_MODE_FULLSCREEN) {
+        fw::CDialogEx::OnPaint();
+        return;
+    }
+    fw::CPaintDC dc(m_hWnd);
+    fw::UniqueMemoryDc memDc(::CreateCompatibleDC(dc));
+    fw::SelectGuard select(memDc.get(), m_bmpTitleBar.GetSafeHandle());
+    BITMAP bm{};
+    m_bmpTitleBar.GetObject(sizeof(bm), &bm);
+    // Stretched, not tiled, across the whole width.
+    ::StretchBlt(dc,
+                 0,
+                 0,
+                 client.right - client.left,
+                 game::kCaptionHeight,
+                 memDc.get(),
+                 0,
+                 0,
+                 bm.bmWidth,
+                 game::kCaptionHeight,
+                 SRCCOPY);
+    fw::CDialogEx::OnPaint();
+}
+
+void CGameDialog::OnLButtonDown(UINT, POINT point) {
+    if (m_nWindowMode == WINDOW_MODE_NORMAL) {
+        // The caption drag reads its start point in screen coordinates.
+        ::ClientToScreen(m_hWnd, &point);
+        PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+    }
+    Default();
+}
+
+LRESULT CGameDialog::OnNcHitTest(POINT point) { return fw::CDialogEx::OnNcHitTest(point); }
+
+HBRUSH CGameDialog::OnCtlColor(fw::CDC* dc, fw::CWnd* wnd, UINT ctlType) {
+    return fw::CDialogEx::OnCtlColor(dc, wnd, ctlType);
+}
+
+LRESULT CGameDialog::OnKeyDown(WPARAM, LPARAM) { return Default(); }
+
+// ---------------------------------------------------------------------------------------------
+// Display modes
+
+void CGameDialog::SetNormalGeometry() {
+    MoveWindow(0, 0, kNormalWidth, kNormalHeight, TRUE);
+    CenterWindow();
+    m_browser.MoveWindow(0, game::kCaptionHeight, kNormalWidth, kNormalHeight - game::kCaptionHeight, TRUE);
+}
+
+void CGameDialog::SetMaximizedGeometry() {
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int width = work.right - work.left;
+    const int height = work.bottom - work.top;
+    MoveWindow(0, 0, width, height, TRUE);
+    m_browser.MoveWindow(0, game::kCaptionHeight, width, height - game::kCaptionHeight, TRUE);
+}
+
+void CGameDialog::SetFullScreenGeometry() {
+    RECT screen{};
+    ::GetClientRect(::GetDesktopWindow(), &screen);
+    const int width = screen.right - screen.left;
+    const int height = screen.bottom - screen.top;
+    MoveWindow(0, 0, width, height, TRUE);
+    m_browser.MoveWindow(0, 0, width, height, TRUE);
+}
+
+void CGameDialog::ShowCaptionControls(int nCmdShow) {
+    if (fw::CWnd* title = GetDlgItem(IDC_GAME_TITLE)) title->ShowWindow(nCmdShow);
+    for (CPngButton* b : {&m_btnClose,
+                          &m_btnMinimize,
+                          &m_btnFullScreen,
+                          &m_btnBossKey,
+                          &m_btnRefresh,
+                          &m_btnServer,
+                          &m_btnClearCache})
+        b->ShowWindow(nCmdShow);
+    if (nCmdShow == SW_SHOW) {
+        const bool normal = m_nWindowMode == WINDOW_MODE_NORMAL;
+        m_btnMaximize.ShowWindow(normal ? SW_SHOW : SW_HIDE);
+        m_btnRestore.ShowWindow(normal ? SW_HIDE : SW_SHOW);
+    } else {
+        m_btnRestore.ShowWindow(nCmdShow);
+        m_btnMaximize.ShowWindow(nCmdShow);
+    }
+}
+
+game::WindowState CGameDialog::CurrentState() const {
+    return {m_nWindowMode, IsWindowVisible() != FALSE, IsIconic() != FALSE};
+}
+
+void CGameDialog::Apply(game::ModeTrigger trigger) {
+    const game::ModeStep step = game::NextModeStep(CurrentState(), trigger);
+    m_nWindowMode = step.next.mode;
+    switch (step.action) {
+    case game::ModeAction::None:
+        break;
+    case game::ModeAction::ApplyMode:
+        ApplyMode();
+        break;
+    case game::ModeAction::Minimize:
+        ShowWindow(SW_MINIMIZE);
+        break;
+    case game::ModeAction::Hide:
+        ShowWindow(SW_HIDE);
+        break;
+    case game::ModeAction::Show:
+        ShowWindow(SW_SHOW);
+        break;
+    }
+}
+
+void CGameDialog::ApplyMode() {
+    // The controls are shown before the window is resized, and laid out for the new width after.
+    if (m_nWindowMode == WINDOW_MODE_FULLSCREEN) {
+        ShowCaptionControls(SW_HIDE);
+        SetFullScreenGeometry();
+        // Until the page shows, the window itself is what covers the old title bar.
+        InvalidateRect(nullptr, TRUE);
+        return;
+    }
+    ShowCaptionControls(SW_SHOW);
+    if (m_nWindowMode == WINDOW_MODE_MAXIMIZED)
+        SetMaximizedGeometry();
+    else
+        SetNormalGeometry();
+    LayoutCaptionButtons();
+}
+
+void CGameDialog::ToggleFullScreen() { Apply(game::ModeTrigger::FullScreenHotKey); }
+
+void CGameDialog::ToggleVisibility() { Apply(game::ModeTrigger::ToggleVisibility); }
+
+void CGameDialog::OnBnClickedMaxRestore() { Apply(game::ModeTrigger::MaxRestore); }
+
+void CGameDialog::OnBnClickedMinimize() { Apply(game::ModeTrigger::Minimize); }
+
+void CGameDialog::OnBnClickedFullScreen() { Apply(game::ModeTrigger::FullScreenButton); }
+
+void CGameDialog::OnBnClickedBossKey() { ToggleVisibility(); }
+
+void CGameDialog::OnHotKey(UINT id, UINT, UINT) {
+    if (static_cast<int>(id) == m_nBossHotKeyId)
+        ToggleVisibility();
+    else if (static_cast<int>(id) == m_nFullScreenHotKeyId)
+        ToggleFullScreen();
+    Default();
+}
+
+void CGameDialog::OnSize(UINT, int, int) {
+    Default();
+    Apply(game::ModeTrigger::SizeChange);
+}
+
+void CGameDialog::OnLButtonDblClk(UINT, POINT) {
+    OnBnClickedMaxRestore();
+    Default();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands and the tray icon
+
+void CGameDialog::OnBnClickedClose() {
+    CConfirmDlg dlg;
+    dlg.m_nMode = CONFIRM_EXIT_GAME;
+    if (dlg.DoModal() == IDOK) ::PostQuitMessage(16);
+}
+
+// Alt+F4 and the taskbar's close item ask the same question as the close button.
+void CGameDialog::OnClose() { OnBnClickedClose(); }
+
+void CGameDialog::OnBnClickedServer() {
+    CConfirmDlg dlg;
+    dlg.m_nMode = CONFIRM_CHANGE_SERVER;
+    if (dlg.DoModal() != IDOK) return;
+
+    // This object is deleted here: nothing of it is touched afterwards.
+    LoginApp().LeaveGame();
+
+    fw::CWnd* main = fw::AfxGetMainWnd();
+    if (!main) return;
+    main->ShowWindow(SW_SHOWNORMAL);
+    main->SetActiveWindow();
+    auto* login = dynamic_cast<CLoginDlg*>(main);
+    if (login && login->m_pActiveDlg) login->m_pActiveDlg->m_browser.Refresh();
+}
+
+void CGameDialog::OnBnClickedRefresh() { m_browser.Refresh(); }
+
+LRESULT CGameDialog::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
+    if (wParam != kTrayIconId) return 1;
+    switch (static_cast<UINT>(lParam)) {
+    case WM_LBUTTONDBLCLK:
+        ToggleVisibility();
+        break;
+    case WM_RBUTTONUP: {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        UniqueMenu menu(::CreatePopupMenu());
+        if (!menu) break;
+        ::AppendMenuW(menu.get(), MF_STRING, IDM_TRAY_EXIT, L"退出");
+        // The chosen item comes back as WM_COMMAND.
+        ::TrackPopupMenu(menu.get(), 0, cursor.x, cursor.y, 0, m_hWnd, nullptr);
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CGameDialog::OnNavigateComplete2(IDispatch*, VARIANT*) {
+    if (!m_browser.IsWindowVisible()) m_browser.ShowWindow(SW_SHOW);
+}
+
+void CGameDialog::AddTrayIcon() {
+    m_nidTray.cbSize = sizeof(NOTIFYICONDATAW);
+    m_nidTray.hWnd = m_hWnd;
+    m_nidTray.uID = kTrayIconId;
+    m_nidTray.uFlags = kTrayFlags;
+    m_nidTray.uCallbackMessage = WM_TRAYNOTIFY;
+    m_nidTray.hIcon = ::LoadIconW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    ::lstrcpyW(m_nidTray.szTip, kTitle);
+    ::Shell_NotifyIconW(NIM_ADD, &m_nidTray);
 }

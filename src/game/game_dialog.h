@@ -1,18 +1,102 @@
-// The game window: a borderless modeless dialog whose browser shows the game page.
+// The game window: a borderless modeless dialog with a drawn title bar of image buttons
+// over the browser that shows the game page; three display modes, a boss key, system-wide
+// hot keys and a notification-area icon.
 #pragma once
+
+#include <windows.h>
+#include <shellapi.h>
 
 #include "browser/web_browser2.h"
 #include "framework/dialog.h"
+#include "framework/event_sink.h"
+#include "framework/gdi.h"
+#include "framework/tooltip.h"
+#include "game/window_modes.h"
+#include "skin/png_button.h"
+
+// The tray icon's callback message to the game window.
+constexpr UINT WM_TRAYNOTIFY = WM_USER + 0x65;
 
 class CGameDialog : public fw::CDialogEx {
+    FW_DECLARE_RUNTIME_CLASS(CGameDialog)
+    FW_DECLARE_MESSAGE_MAP()
+    FW_DECLARE_EVENTSINK_MAP()
+
 public:
     CGameDialog();
+    ~CGameDialog() override;
 
+    int m_nBossHotKeyId = 1001;
+    int m_nFullScreenHotKeyId = 1002;
+    int m_nWindowMode = WINDOW_MODE_MAXIMIZED;
+    NOTIFYICONDATAW m_nidTray{};
+    fw::CBitmap m_bmpTitleBar;
+    HICON m_hIcon = nullptr;
     CWebBrowser2 m_browser;
+    CPngButton m_btnClose;
+    CPngButton m_btnRestore;
+    CPngButton m_btnMinimize;
+    CPngButton m_btnFullScreen;
+    CPngButton m_btnBossKey;
+    CPngButton m_btnRefresh;
+    CPngButton m_btnServer;
+    CPngButton m_btnClearCache;
+    CPngButton m_btnMaximize;
+    fw::CToolTipCtrl* m_pToolTip = nullptr;
+    // The title artwork shown by the static control 1002, which does not own it.
+    fw::CBitmap m_bmpTitleImage;
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    // Geometry of each mode: the window and the browser; nothing shown, hidden or laid out.
+    void SetNormalGeometry();
+    void SetMaximizedGeometry();
+    void SetFullScreenGeometry();
+    // The title image and caption buttons, SW_SHOW or SW_HIDE; when shown, the maximise
+    // button in normal mode and the restore button otherwise.
+    void ShowCaptionControls(int nCmdShow);
+    void LayoutCaptionButtons();
+    // F11: maximised <-> full screen, normal -> full screen; nothing while hidden.
+    void ToggleFullScreen();
+    // The boss key: hides a visible window, shows a hidden one where it was.
+    void ToggleVisibility();
+
+    void OnBnClickedClose();
+    void OnBnClickedServer();
+    void OnBnClickedRefresh();
+    void OnBnClickedMaxRestore();
+    void OnBnClickedMinimize();
+    void OnBnClickedFullScreen();
+    void OnBnClickedBossKey();
+    LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    void OnNavigateComplete2(IDispatch* frame, VARIANT* url);
 
 protected:
     void DoDataExchange(fw::CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
     // Enter and Esc never end or hide the game window.
     void OnOK() override {}
     void OnCancel() override {}
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+    void InitCaptionBar();
+    void LoadCaptionButtons();
+    void AddTrayIcon();
+
+    void OnClose();
+    void OnHotKey(UINT id, UINT modifiers, UINT virtualKey);
+    LRESULT OnKeyDown(WPARAM wp, LPARAM lp);
+    LRESULT OnNcHitTest(POINT point);
+    void OnPaint();
+    HBRUSH OnCtlColor(fw::CDC* dc, fw::CWnd* wnd, UINT ctlType);
+    void OnSize(UINT type, int cx, int cy);
+    void OnLButtonDblClk(UINT flags, POINT point);
+    void OnLButtonDown(UINT flags, POINT point);
+
+private:
+    game::WindowState CurrentState() const;
+    // Runs what the mode rules say for trigger.
+    void Apply(game::ModeTrigger trigger);
+    // The current mode's controls, geometry and button layout.
+    void ApplyMode();
 };

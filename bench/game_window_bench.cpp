@@ -1,0 +1,205 @@
+// Game window benchmark: creating and showing the game window against creating and
+// showing a bare modeless dialog that hosts the same WebBrowser control, in one process,
+// interleaved, reported as the ratio of the medians.
+//
+//   game_window_bench.exe [runs]            default 15 runs of each
+//   game_window_bench.exe shots <dir>       screenshots of the three modes (BMP files)
+#include <windows.h>
+#include <ole2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/login_app.h"
+#include "browser/custom_occ_manager.h"
+#include "browser/imp_idispatch.h"
+#include "browser/web_browser2.h"
+#include "framework/dialog.h"
+#include "framework/handles.h"
+#include "game/game_dialog.h"
+#include "login/login_dlg.h"
+#include "resource.h"
+
+namespace {
+
+constexpr UINT kBareBrowserDialog = 9301;
+
+class BareBrowserDialog : public fw::CDialogEx {
+public:
+    BareBrowserDialog() : fw::CDialogEx(kBareBrowserDialog) {}
+    CWebBrowser2 m_browser;
+
+protected:
+    void DoDataExchange(fw::CDataExchange* dx) override { fw::DDX_Control(dx, IDC_BROWSER, m_browser); }
+};
+
+// Runs whatever is queued now (paints included).
+void Drain() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT)
+        fw::PumpOneMessage();
+}
+
+double Now() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        ::QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    ::QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+RECT WorkArea() {
+    RECT r{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+    return r;
+}
+
+double TimeBare() {
+    const double start = Now();
+    auto* dlg = new BareBrowserDialog;
+    dlg->Create(kBareBrowserDialog, nullptr);
+    const RECT work = WorkArea();
+    dlg->MoveWindow(0, 0, work.right - work.left, work.bottom - work.top, TRUE);
+    dlg->m_browser.MoveWindow(0, 30, work.right - work.left, work.bottom - work.top - 30, TRUE);
+    dlg->ShowWindow(SW_SHOWNORMAL);
+    dlg->SetActiveWindow();
+    ::UpdateWindow(dlg->m_hWnd);
+    Drain();
+    const double elapsed = Now() - start;
+    delete dlg;
+    Drain();
+    return elapsed;
+}
+
+double TimeGame() {
+    const double start = Now();
+    CGameDialog* game = GetOrCreateGameDialog();
+    game->ShowWindow(SW_SHOWNORMAL);
+    game->SetActiveWindow();
+    ::UpdateWindow(game->m_hWnd);
+    Drain();
+    const double elapsed = Now() - start;
+    LoginApp().LeaveGame();
+    Drain();
+    return elapsed;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+bool SaveScreen(const std::wstring& path) {
+    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+    fw::WindowDc screen = fw::WindowDc::Client(nullptr);
+    fw::UniqueMemoryDc mem(::CreateCompatibleDC(screen.get()));
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    fw::UniqueGdiObject dib(::CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dib) return false;
+    {
+        fw::SelectGuard select(mem.get(), dib.get());
+        ::BitBlt(mem.get(), 0, 0, w, h, screen.get(), 0, 0, SRCCOPY);
+    }
+    const DWORD stride = ((static_cast<DWORD>(w) * 3 + 3) & ~3u);
+    const DWORD size = stride * static_cast<DWORD>(h);
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+    fh.bfSize = fh.bfOffBits + size;
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    if (!f) return false;
+    std::fwrite(&fh, sizeof(fh), 1, f);
+    std::fwrite(&bi.bmiHeader, sizeof(bi.bmiHeader), 1, f);
+    std::fwrite(bits, size, 1, f);
+    std::fclose(f);
+    return true;
+}
+
+void Settle(CGameDialog* game) {
+    ::UpdateWindow(game->m_hWnd);
+    const ULONGLONG until = ::GetTickCount64() + 500;
+    while (::GetTickCount64() < until) {
+        Drain();
+        ::Sleep(10);
+    }
+}
+
+int Shots(const std::wstring& dir, const wchar_t* prefix) {
+    CGameDialog* game = GetOrCreateGameDialog();
+    game->ShowWindow(SW_SHOWNORMAL);
+    game->SetActiveWindow();
+    ::SetForegroundWindow(game->m_hWnd);
+    Settle(game);
+    int failures = 0;
+    failures += !SaveScreen(dir + L"\\" + prefix + L"-maximised.bmp");
+    game->SendMessage(WM_COMMAND, IDC_GAME_RESTORE);
+    Settle(game);
+    failures += !SaveScreen(dir + L"\\" + prefix + L"-normal.bmp");
+    game->SendMessage(WM_COMMAND, IDC_GAME_FULL_SCREEN);
+    Settle(game);
+    failures += !SaveScreen(dir + L"\\" + prefix + L"-fullscreen.bmp");
+    LoginApp().LeaveGame();
+    Drain();
+    return failures;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    CLoginApp app;
+    ::OleInitialize(nullptr);
+    CCustomOccManager manager;
+    CImpIDispatch external;
+    app.m_pExternal = &external;
+    fw::AfxEnableControlContainer(&manager);
+    CLoginDlg login;
+    login.Create(IDD_LOGIN_SKIN, nullptr);
+    login.ShowWindow(SW_HIDE);
+    app.m_pMainWnd = &login;
+
+    int result = 0;
+    if (argc >= 3 && std::wstring(argv[1]) == L"shots") {
+        result = Shots(argv[2], L"work-area-full");
+        RECT saved = WorkArea();
+        RECT small{0, 0, 1024, 600};
+        ::SystemParametersInfoW(SPI_SETWORKAREA, 0, &small, 0);
+        result += Shots(argv[2], L"work-area-1024x600");
+        ::SystemParametersInfoW(SPI_SETWORKAREA, 0, &saved, 0);
+    } else {
+        const int runs = argc >= 2 ? std::max(1, _wtoi(argv[1])) : 15;
+        TimeBare(); // warm-up of the control and the dialog code
+        TimeGame();
+        std::vector<double> bare, game;
+        for (int i = 0; i < runs; ++i) {
+            bare.push_back(TimeBare());
+            game.push_back(TimeGame());
+        }
+        for (int i = 0; i < runs; ++i)
+            std::printf(
+                "run %2d: bare browser dialog %7.2f ms, game window %7.2f ms\n", i + 1, bare[i], game[i]);
+        const double b = Median(bare), g = Median(game);
+        std::printf("median: bare browser dialog %.2f ms, game window %.2f ms, ratio %.2f\n",
+                    b,
+                    g,
+                    b > 0 ? g / b : 0);
+    }
+
+    app.m_pMainWnd = nullptr;
+    login.DestroyWindow();
+    fw::AfxEnableControlContainer(nullptr);
+    app.m_pExternal = nullptr;
+    ::OleUninitialize();
+    return result;
+}

@@ -1,0 +1,365 @@
+// The game window's commands, tray icon and teardown on the real window: questions
+// answered by real clicks and keys, tray notifications as the shell sends them.
+#include <windows.h>
+#include <exdispid.h>
+#include <olectl.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "browser/fake_control.h"
+#include "framework/event_sink.h"
+#include "framework/occ_site.h"
+#include "game_fixture.h"
+#include "login/login_active_dlg.h"
+#include "quarantine.h"
+#include "resource.h"
+#include "support/input.h"
+#include "support/pump.h"
+#include "support/screen.h"
+
+using namespace game_test;
+using testing_support::Keys;
+using testing_support::PostDelayed;
+using testing_support::ScreenRect;
+
+namespace {
+
+constexpr UINT kStandInPage = 9201;
+constexpr wchar_t kExitQuestion[] = L"确定要退出游戏吗?";
+constexpr wchar_t kServerQuestion[] = L"是否退出当前游戏，重新选择新服务器?";
+
+bool Same(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
+
+// The login page window with its browser bound, as the login window holds it.
+class PageWindow : public CLoginActiveDlg {
+protected:
+    void DoDataExchange(fw::CDataExchange* dx) override { fw::DDX_Control(dx, IDC_BROWSER, m_browser); }
+};
+
+// What must hold while the game goes on.
+void ExpectGameRunning(GameWindowTest& t, CGameDialog* g, const NOTIFYICONDATAW& nid) {
+    EXPECT_EQ(t.app.m_pGameDlg, g);
+    EXPECT_TRUE(::IsWindow(nid.hWnd));
+    EXPECT_TRUE(::IsWindowVisible(nid.hWnd));
+    EXPECT_TRUE(TrayIconExists(nid));
+    EXPECT_FALSE(HotKeyIsFree(VK_F10));
+    EXPECT_FALSE(HotKeyIsFree(VK_F11));
+    EXPECT_NE(g->m_bmpTitleBar.GetSafeHandle(), nullptr);
+    EXPECT_FALSE(::IsWindowVisible(t.login->m_hWnd));
+}
+
+// What must hold once the game window is gone.
+void ExpectGameGone(GameWindowTest& t, const NOTIFYICONDATAW& nid, HWND tip) {
+    EXPECT_EQ(t.app.m_pGameDlg, nullptr);
+    EXPECT_FALSE(::IsWindow(nid.hWnd));
+    EXPECT_FALSE(::IsWindow(tip));
+    EXPECT_FALSE(TrayIconExists(nid));
+    EXPECT_TRUE(HotKeyIsFree(VK_F10));
+    EXPECT_TRUE(HotKeyIsFree(VK_F11));
+}
+
+// The popup menu being tracked now, or null.
+HWND TrackedMenu() {
+    HWND menu = ::FindWindowW(L"#32768", nullptr);
+    return menu && ::IsWindowVisible(menu) ? menu : nullptr;
+}
+
+// From inside the menu's loop: checks its one item, then `then(menuWindow, item rect)`.
+void WhenMenuShows(std::function<void(HWND, RECT)> then, bool* shown) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [=] {
+        HWND window = TrackedMenu();
+        if (!window) {
+            PostDelayed(50, *poll);
+            return;
+        }
+        *shown = true;
+        HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0));
+        EXPECT_EQ(::GetMenuItemCount(menu), 1);
+        EXPECT_EQ(::GetMenuItemID(menu, 0), static_cast<UINT>(IDM_TRAY_EXIT));
+        wchar_t text[32] = {};
+        ::GetMenuStringW(menu, 0, text, 32, MF_BYPOSITION);
+        EXPECT_STREQ(text, L"退出");
+        RECT item{};
+        ::GetMenuItemRect(nullptr, menu, 0, &item);
+        *poll = nullptr;
+        then(window, item);
+    };
+    PostDelayed(100, *poll);
+}
+
+} // namespace
+
+TEST_F(GameWindowTest, ExitQuestionFromEveryPlaceYesQuitsWith16NoChangesNothing) {
+    for (const char* how : {"close button", "Alt+F4", "tray menu"}) {
+        for (bool yes : {false, true}) {
+            SCOPED_TRACE(testing::Message() << how << (yes ? ", yes" : ", no"));
+            CGameDialog& g = Enter();
+            const NOTIFYICONDATAW nid = g.m_nidTray;
+            bool asked = false;
+            if (std::string(how) == "close button") {
+                AnswerConfirmation(yes, kExitQuestion, &asked);
+                ClickAt(Centre(g.m_btnClose.m_hWnd));
+            } else if (std::string(how) == "Alt+F4") {
+                ::SetForegroundWindow(g.m_hWnd);
+                PumpFor(100);
+                AnswerConfirmation(yes, kExitQuestion, &asked);
+                Keys({{VK_MENU, true}, {VK_F4, true}, {VK_F4, false}, {VK_MENU, false}});
+            } else {
+                bool shown = false;
+                WhenMenuShows(
+                    [&, yes](HWND, RECT item) {
+                        AnswerConfirmation(yes, kExitQuestion, &asked);
+                        ClickAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+                    },
+                    &shown);
+                MoveTo({700, 500});
+                g.PostMessage(WM_TRAYNOTIFY, 128, WM_RBUTTONUP);
+                ASSERT_TRUE(Pump([&] { return shown; }));
+            }
+            const int code = TakeQuitCode(yes ? 8000 : 1500);
+            EXPECT_TRUE(asked);
+            EXPECT_EQ(code, yes ? 16 : -1);
+            ExpectGameRunning(*this, &g, nid);
+            EXPECT_EQ(FindConfirmation(), nullptr);
+        }
+    }
+}
+
+TEST_F(GameWindowTest, TrayMenuDismissedDoesNothing) {
+    CGameDialog& g = Enter();
+    const NOTIFYICONDATAW nid = g.m_nidTray;
+    bool shown = false;
+    WhenMenuShows([](HWND, RECT) { Keys({{VK_ESCAPE, true}, {VK_ESCAPE, false}}); }, &shown);
+    MoveTo({700, 500});
+    EXPECT_EQ(g.SendMessage(WM_TRAYNOTIFY, 128, WM_RBUTTONUP), 0);
+    EXPECT_TRUE(shown);
+    PumpFor(800);
+    EXPECT_EQ(TrackedMenu(), nullptr);
+    EXPECT_EQ(FindConfirmation(), nullptr);
+    EXPECT_EQ(TakeQuitCode(200), -1);
+    ExpectGameRunning(*this, &g, nid);
+}
+
+TEST_F(GameWindowTest, TrayNotificationsAsTheShellSendsThem) {
+    CGameDialog& g = Enter();
+    ClickAt(Centre(g.m_btnRestore.m_hWnd));
+    ASSERT_TRUE(Pump([&] { return g.m_nWindowMode == WINDOW_MODE_NORMAL; }));
+    PumpFor(300);
+    const RECT normal = ScreenRect(g.m_hWnd);
+
+    // Another icon's id: not ours.
+    EXPECT_EQ(g.SendMessage(WM_TRAYNOTIFY, 129, WM_LBUTTONDBLCLK), 1);
+    EXPECT_EQ(g.SendMessage(WM_TRAYNOTIFY, 129, WM_RBUTTONUP), 1);
+    PumpFor(200);
+    EXPECT_TRUE(g.IsWindowVisible());
+    EXPECT_EQ(TrackedMenu(), nullptr);
+
+    // A single click does nothing.
+    for (LPARAM m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE, WM_RBUTTONDOWN})
+        EXPECT_EQ(g.SendMessage(WM_TRAYNOTIFY, 128, m), 0);
+    PumpFor(200);
+    EXPECT_TRUE(g.IsWindowVisible());
+
+    // A double-click hides and shows it in the mode it had.
+    EXPECT_EQ(g.SendMessage(WM_TRAYNOTIFY, 128, WM_LBUTTONDBLCLK), 0);
+    EXPECT_FALSE(g.IsWindowVisible());
+    EXPECT_EQ(g.SendMessage(WM_TRAYNOTIFY, 128, WM_LBUTTONDBLCLK), 0);
+    PumpFor(300);
+    EXPECT_TRUE(g.IsWindowVisible());
+    EXPECT_EQ(g.m_nWindowMode, WINDOW_MODE_NORMAL);
+    EXPECT_TRUE(Same(ScreenRect(g.m_hWnd), normal));
+
+    // Minimised counts as visible: hidden, then shown still minimised.
+    ClickAt(Centre(g.m_btnMinimize.m_hWnd));
+    ASSERT_TRUE(Pump([&] { return g.IsIconic() != FALSE; }));
+    EXPECT_EQ(g.SendMessage(WM_TRAYNOTIFY, 128, WM_LBUTTONDBLCLK), 0);
+    EXPECT_FALSE(g.IsWindowVisible());
+    EXPECT_EQ(g.SendMessage(WM_TRAYNOTIFY, 128, WM_LBUTTONDBLCLK), 0);
+    PumpFor(300);
+    EXPECT_TRUE(g.IsWindowVisible());
+    EXPECT_TRUE(g.IsIconic());
+    EXPECT_EQ(g.m_nWindowMode, WINDOW_MODE_NORMAL);
+}
+
+TEST_F(GameWindowTest, ARestartedTaskbarGetsTheIconBack) {
+    CGameDialog& g = Enter();
+    NOTIFYICONDATAW nid = g.m_nidTray;
+    ASSERT_TRUE(TrayIconExists(nid));
+    ::Shell_NotifyIconW(NIM_DELETE, &nid); // the old taskbar took it with it
+    ASSERT_FALSE(TrayIconExists(nid));
+    ::SendMessageW(g.m_hWnd, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(TrayIconExists(nid));
+}
+
+TEST_F(GameWindowTest, ServerChangeYesLeavesTheGameAndReloadsTheLoginPage) {
+    browser_test::FakeControlClass standIn;
+    ASSERT_TRUE(standIn.registered());
+    auto* page = new PageWindow;
+    ASSERT_TRUE(page->Create(kStandInPage, login));
+    login->m_pActiveDlg = page;
+    browser_test::FakeLog().invokes.clear();
+
+    CGameDialog& g = Enter();
+    const NOTIFYICONDATAW nid = g.m_nidTray;
+    const HWND tip = g.m_pToolTip->m_hWnd;
+    ASSERT_FALSE(::IsWindowVisible(login->m_hWnd));
+
+    bool asked = false;
+    AnswerConfirmation(true, kServerQuestion, &asked);
+    QuarantineNextDelete(sizeof(CGameDialog));
+    ClickAt(Centre(g.m_btnServer.m_hWnd));
+    ASSERT_TRUE(Pump([&] { return app.m_pGameDlg == nullptr; }, 8000));
+    PumpFor(300);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(QuarantinedSomething()) << "the game window object is deleted";
+    EXPECT_TRUE(QuarantineUntouched()) << "nothing of the deleted object is written after";
+    ExpectGameGone(*this, nid, tip);
+    EXPECT_TRUE(::IsWindowVisible(login->m_hWnd));
+    EXPECT_EQ(::GetActiveWindow(), login->m_hWnd);
+    const auto& invokes = browser_test::FakeLog().invokes;
+    ASSERT_EQ(invokes.size(), 1u) << "the login page is reloaded";
+    EXPECT_EQ(invokes[0].dispid, DISPID_REFRESH);
+    EXPECT_EQ(invokes[0].flags, DISPATCH_METHOD);
+    EXPECT_TRUE(invokes[0].types.empty());
+    EXPECT_EQ(TakeQuitCode(200), -1);
+
+    login->m_pActiveDlg = nullptr;
+    delete page;
+}
+
+TEST_F(GameWindowTest, ServerChangeNoChangesNothing) {
+    CGameDialog& g = Enter();
+    const NOTIFYICONDATAW nid = g.m_nidTray;
+    bool asked = false;
+    AnswerConfirmation(false, kServerQuestion, &asked);
+    ClickAt(Centre(g.m_btnServer.m_hWnd));
+    ASSERT_TRUE(Pump([&] { return asked; }, 8000));
+    PumpFor(500);
+    EXPECT_EQ(FindConfirmation(), nullptr);
+    ExpectGameRunning(*this, &g, nid);
+    EXPECT_EQ(g.m_nWindowMode, WINDOW_MODE_MAXIMIZED);
+}
+
+TEST_F(GameWindowTest, LeaveGameReleasesEverythingAndANewWindowStartsMaximised) {
+    CGameDialog& g = Enter();
+    ClickAt(Centre(g.m_btnRestore.m_hWnd));
+    ASSERT_TRUE(Pump([&] { return g.m_nWindowMode == WINDOW_MODE_NORMAL; }));
+    const NOTIFYICONDATAW nid = g.m_nidTray;
+    const HWND tip = g.m_pToolTip->m_hWnd;
+
+    app.LeaveGame();
+    ExpectGameGone(*this, nid, tip);
+    app.LeaveGame(); // nothing left to do
+    EXPECT_EQ(app.m_pGameDlg, nullptr);
+
+    CGameDialog* fresh = GetOrCreateGameDialog();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->IsWindowVisible());
+    EXPECT_EQ(fresh->m_nWindowMode, WINDOW_MODE_MAXIMIZED);
+    const RECT work = WorkArea();
+    EXPECT_TRUE(Same(ScreenRect(fresh->m_hWnd), Rect(0, 0, work.right - work.left, work.bottom - work.top)));
+    EXPECT_TRUE(TrayIconExists(fresh->m_nidTray));
+}
+
+TEST_F(GameWindowTest, LeaveGameAfterTheOwnerTookTheWindowWithIt) {
+    CGameDialog* g = GetOrCreateGameDialog();
+    ASSERT_NE(g, nullptr);
+    const NOTIFYICONDATAW nid = g->m_nidTray;
+    const HWND tip = g->m_pToolTip->m_hWnd;
+    app.m_pMainWnd = nullptr;
+    delete login; // as at shut-down: the login window goes first
+    login = nullptr;
+    EXPECT_FALSE(::IsWindow(nid.hWnd));
+    app.LeaveGame();
+    ExpectGameGone(*this, nid, tip);
+}
+
+TEST_F(GameWindowTest, TheFirstCompletedNavigationShowsThePage) {
+    CGameDialog& g = Enter();
+    // The control's NavigateComplete2, as it would fire it at the window's event sink.
+    EXPECT_FALSE(g.m_browser.IsWindowVisible());
+    const auto complete = [&] {
+        VARIANT url;
+        ::VariantInit(&url);
+        url.vt = VT_BSTR;
+        url.bstrVal = ::SysAllocString(L"http://127.0.0.1/game?client=1");
+        VARIANT args[2];
+        args[1].vt = VT_DISPATCH;
+        args[1].pdispVal = nullptr;
+        args[0].vt = VT_BYREF | VT_VARIANT;
+        args[0].pvarVal = &url;
+        DISPPARAMS params{args, nullptr, 2, 0};
+        HRESULT result = E_FAIL;
+        EXPECT_TRUE(fw::DispatchEvent(g, IDC_BROWSER, DISPID_NAVIGATECOMPLETE2, &params, &result));
+        EXPECT_EQ(result, S_OK);
+        ::VariantClear(&url);
+    };
+    complete();
+    EXPECT_TRUE(g.m_browser.IsWindowVisible());
+    complete();
+    EXPECT_TRUE(g.m_browser.IsWindowVisible());
+    const RECT browser = ScreenRect(g.m_browser.m_hWnd);
+    const RECT window = ScreenRect(g.m_hWnd);
+    EXPECT_EQ(browser.top, window.top + 30);
+}
+
+namespace {
+// The real control's Invoke, watched: every call is recorded and passed on.
+using InvokeFn = HRESULT(STDMETHODCALLTYPE*)(IDispatch*, DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,
+                                             EXCEPINFO*, UINT*);
+InvokeFn g_realInvoke = nullptr;
+std::vector<std::pair<DISPID, WORD>> g_invokes;
+HRESULT STDMETHODCALLTYPE WatchedInvoke(IDispatch* self, DISPID id, REFIID riid, LCID lcid, WORD flags,
+                                        DISPPARAMS* params, VARIANT* result, EXCEPINFO* info, UINT* arg) {
+    g_invokes.emplace_back(id, flags);
+    return g_realInvoke(self, id, riid, lcid, flags, params, result, info, arg);
+}
+
+// Swaps the Invoke entry of an interface's table for the lifetime of the object.
+class InvokeWatch {
+public:
+    explicit InvokeWatch(IDispatch* dispatch) {
+        m_slot = reinterpret_cast<void**>(*reinterpret_cast<void***>(dispatch)) + 6;
+        DWORD old = 0;
+        if (!::VirtualProtect(m_slot, sizeof(void*), PAGE_READWRITE, &old)) return;
+        g_realInvoke = reinterpret_cast<InvokeFn>(*m_slot);
+        *m_slot = reinterpret_cast<void*>(&WatchedInvoke);
+        m_old = old;
+        m_active = true;
+    }
+    ~InvokeWatch() {
+        if (!m_active) return;
+        *m_slot = reinterpret_cast<void*>(g_realInvoke);
+        DWORD ignored = 0;
+        ::VirtualProtect(m_slot, sizeof(void*), m_old, &ignored);
+    }
+    bool active() const { return m_active; }
+
+private:
+    void** m_slot = nullptr;
+    DWORD m_old = 0;
+    bool m_active = false;
+};
+} // namespace
+
+TEST_F(GameWindowTest, TheRefreshButtonReloadsThePageThroughTheRealControl) {
+    CGameDialog& g = Enter();
+    ASSERT_NE(g.m_browser.m_pCtrlSite, nullptr);
+    IDispatch* control = g.m_browser.m_pCtrlSite->GetControlDispatch();
+    ASSERT_NE(control, nullptr);
+    g_invokes.clear();
+    {
+        InvokeWatch watch(control);
+        ASSERT_TRUE(watch.active());
+        ClickAt(Centre(g.m_btnRefresh.m_hWnd));
+        PumpFor(400);
+    }
+    ASSERT_EQ(g_invokes.size(), 1u);
+    EXPECT_EQ(g_invokes[0].first, DISPID_REFRESH);
+    EXPECT_EQ(g_invokes[0].second, DISPATCH_METHOD);
+    EXPECT_TRUE(g.IsWindowVisible());
+}
