@@ -1,3 +1,6 @@
+list(APPEND LAUNCHER_PORTABLE_SOURCES
+  src/dialogs/cache_walk.cpp
+)
 list(APPEND LAUNCHER_WIN_SOURCES
   src/dialogs/confirm_dlg.cpp
 )
