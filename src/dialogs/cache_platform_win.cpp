@@ -1,6 +1,7 @@
 #include "dialogs/cache_platform_win.h"
 
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <wininet.h>
 
@@ -54,7 +55,14 @@ bool CWin32CachePlatform::RemoveFolder(const std::wstring& path) {
 }
 
 bool CWin32CachePlatform::DeleteForGood(const std::wstring& path) {
-    return ::DeleteFileW(path.c_str()) != FALSE;
+    std::wstring from = path;
+    from.push_back(L'\0'); // the list of names ends with a second NUL
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    // Without FOF_ALLOWUNDO nothing goes to the recycle bin; no dialog of any kind.
+    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
+    return ::SHFileOperationW(&op) == 0;
 }
 
 clean::SearchHandle CWin32CachePlatform::FindFirstUrlEntry(void* buffer, std::uint32_t& size) {

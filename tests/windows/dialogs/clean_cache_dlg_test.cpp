@@ -244,6 +244,7 @@ TEST_F(CleanCacheDlgTest, AQuitDuringALongWipeStopsTheWorkerBeforeTheDialogGoes)
     constexpr int kFiles = 1500;
     const std::wstring bulk = Bulk(L"bulk-quit", kFiles);
     WatchedPlatform platform(2);
+    platform.sendToDialog = true;
     {
         CCleanCacheDlg dlg(&platform);
         Run(dlg, [&] {
@@ -264,6 +265,8 @@ TEST_F(CleanCacheDlgTest, AQuitDuringALongWipeStopsTheWorkerBeforeTheDialogGoes)
     EXPECT_EQ(platform.calls.load(), callsWhenGone);
     // Every call the worker made came while the dialog's window (and so its object) existed.
     EXPECT_EQ(platform.callsWithoutWindow.load(), 0);
+    // What the worker sent to the dialog was answered, also while the dialog waited for it.
+    EXPECT_EQ(platform.sendsUnanswered.load(), 0);
     // It was stopped in the middle of the wipe.
     EXPECT_GT(platform.filesDeleted.load(), 0);
     EXPECT_LT(platform.filesDeleted.load(), kFiles);

@@ -181,6 +181,9 @@ void WatchedPlatform::Enter() {
     ++calls;
     const HWND window = dialog.load();
     if (!window || !::IsWindow(window)) ++callsWithoutWindow;
+    DWORD_PTR result = 0;
+    if (sendToDialog && !::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 3000, &result))
+        ++sendsUnanswered;
 }
 
 bool WatchedPlatform::SpecialFolderPath(clean::SpecialFolder folder, std::wstring& path) {

@@ -55,6 +55,10 @@ public:
     std::atomic<int> callsWithoutWindow{0}; // calls made while the dialog's window was gone
     std::atomic<int> filesDeleted{0};
     std::atomic<DWORD> workerThreadId{0};
+    // With sendToDialog, every call first sends WM_NULL to the dialog, as a system call
+    // might; sendsUnanswered counts the sends that timed out.
+    std::atomic<bool> sendToDialog{false};
+    std::atomic<int> sendsUnanswered{0};
 
     bool SpecialFolderPath(clean::SpecialFolder folder, std::wstring& path) override;
     clean::SearchHandle FindFirst(const std::wstring& pattern, clean::FolderEntry& entry) override;
