@@ -151,16 +151,17 @@ void Throughput(int rounds, int folders, int perFolder) {
             ::RemoveDirectoryW(root.c_str());
         }
     }
-    const double b = Median(bare), w = Median(walk), s = Median(walkShell);
-    std::printf("  medians: bare %.1f ms, WipeFolder+DeleteFileW %.1f ms, WipeFolder+SHFileOperationW "
-                "(shipped) %.1f ms\n",
-                b,
-                w,
-                s);
-    std::printf("  throughput ratio to the bare loop: WipeFolder+DeleteFileW %.2fx, "
-                "WipeFolder+SHFileOperationW (shipped) %.2fx (target >= 0.5x)\n",
-                b / w,
-                b / s);
+    // Each round's variants ran back to back on identical trees: the ratios are taken per
+    // round, so that a burst of load on the machine hits one round, not the comparison.
+    std::vector<double> directRatio, shellRatio;
+    for (std::size_t r = 0; r < bare.size(); ++r) {
+        directRatio.push_back(bare[r] / walk[r]);
+        shellRatio.push_back(bare[r] / walkShell[r]);
+    }
+    std::printf("  throughput as a ratio to the bare loop, median of the rounds' ratios (target >= 0.5x):\n"
+                "    WipeFolder with SHFileOperationW (as shipped) %.2fx, with DeleteFileW %.2fx\n",
+                Median(shellRatio),
+                Median(directRatio));
 }
 
 std::wstring CacheFolder() {
@@ -224,11 +225,18 @@ void DialogRun(int folders, int perFolder, int escAfterMs) {
     if (escAfterMs)
         std::printf("  ESC to dialog gone: %.1f ms (target <= 200 ms)\n", escAt ? end - escAt : -1.0);
     if (!answers.empty()) {
+        std::vector<double> sorted = answers;
+        std::sort(sorted.begin(), sorted.end());
+        const auto over = std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 50; });
         std::printf("  WM_NULL sent to the dialog during the wipe: %zu answers, median %.2f ms, max %.2f ms "
                     "(target: each within 50 ms)\n",
                     answers.size(),
                     Median(answers),
                     *std::max_element(answers.begin(), answers.end()));
+        std::printf("  answers: 99th percentile %.2f ms, %d of %zu over 50 ms\n",
+                    sorted[sorted.size() * 99 / 100],
+                    static_cast<int>(over),
+                    sorted.size());
     }
     BareDelete(tree);
     ::RemoveDirectoryW(tree.c_str());
