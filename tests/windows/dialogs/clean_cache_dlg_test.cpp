@@ -6,6 +6,7 @@
 #include <shlobj.h>
 #include <wininet.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -321,3 +322,90 @@ TEST_F(CleanCacheDlgTest, AWorkerThatCannotStartEndsTheDialogAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr wchar_t kChildVariable[] = L"CLEAN_CACHE_TEST_CHILD";
+
+// The child process's application: like the launcher, it runs everything from
+// InitInstance inside modal loops and returns FALSE; the exit code is the quit's.
+class CQuitDuringWipeApp : public fw::CWinApp {
+public:
+    BOOL InitInstance() override {
+        ArmWatchdog(60000);
+        WatchedPlatform platform(2);
+        platform.sendToDialog = true;
+        {
+            CCleanCacheDlg dlg(&platform);
+            std::function<void()> poll = [&] {
+                if (!dlg.m_hWnd || !::IsWindowVisible(dlg.m_hWnd)) return PostDelayed(10, poll);
+                platform.dialog = dlg.m_hWnd;
+                platform.Release();
+                PostDelayed(500, [] { ::PostQuitMessage(16); });
+            };
+            PostDelayed(10, poll);
+            dlg.DoModal();
+        }
+        const int callsWhenGone = platform.calls.load();
+        ::Sleep(200);
+        std::printf("child: %d files deleted, %d calls, %d without the window, %d sends unanswered\n",
+                    platform.filesDeleted.load(),
+                    platform.calls.load(),
+                    platform.callsWithoutWindow.load(),
+                    platform.sendsUnanswered.load());
+        std::fflush(stdout);
+        // Any sign of the worker outliving the dialog ends the process with another code.
+        if (platform.calls.load() != callsWhenGone || platform.callsWithoutWindow.load() ||
+            platform.sendsUnanswered.load() || platform.filesDeleted.load() == 0)
+            ::ExitProcess(7);
+        return FALSE;
+    }
+};
+
+} // namespace
+
+TEST(CleanCacheProcess, AQuitDuringAWipeEndsTheProcessWithTheQuitsCode) {
+    if (::GetEnvironmentVariableW(kChildVariable, nullptr, 0)) {
+        CQuitDuringWipeApp app;
+        ::ExitProcess(static_cast<UINT>(fw::AfxWinMain(::GetModuleHandleW(nullptr))));
+    }
+    ArmWatchdog(80000);
+    const std::wstring cache = SpecialFolder(CSIDL_INTERNET_CACHE);
+    ASSERT_TRUE(InsideTestPrefix(cache));
+    const std::wstring bulk = cache + L"\\bulk-process";
+    RemoveTree(bulk);
+    MakeFolder(bulk);
+    for (int i = 0; i < 1500; ++i)
+        WriteTextFile(bulk + L"\\f" + std::to_wstring(i) + L".tmp", "x");
+
+    wchar_t self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command =
+        L"\"" + std::wstring(self) +
+        L"\" --gtest_filter=CleanCacheProcess.AQuitDuringAWipeEndsTheProcessWithTheQuitsCode";
+    ::SetEnvironmentVariableW(kChildVariable, L"1");
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    const BOOL started =
+        ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    ::SetEnvironmentVariableW(kChildVariable, nullptr);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(::WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    EXPECT_EQ(code, 16u);
+    // Cut short: files are left.
+    int left = 0;
+    WIN32_FIND_DATAW data{};
+    if (HANDLE h = ::FindFirstFileW((bulk + L"\\*.tmp").c_str(), &data); h != INVALID_HANDLE_VALUE) {
+        do
+            ++left;
+        while (::FindNextFileW(h, &data));
+        ::FindClose(h);
+    }
+    EXPECT_GT(left, 0);
+    RemoveTree(bulk);
+}
