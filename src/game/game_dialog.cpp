@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "app/login_app.h"
+#include "dialogs/clean_cache_dlg.h"
 #include "dialogs/confirm_dlg.h"
 #include "framework/app.h"
 #include "framework/handles.h"
@@ -48,6 +49,7 @@ FW_MESSAGE_MAP(CGameDialog, fw::CDialogEx) = {
     fw::map::Command<IDC_GAME_MINIMIZE, &CGameDialog::OnBnClickedMinimize>(),
     fw::map::Command<IDC_GAME_FULL_SCREEN, &CGameDialog::OnBnClickedFullScreen>(),
     fw::map::Command<IDC_GAME_BOSS_KEY, &CGameDialog::OnBnClickedBossKey>(),
+    fw::map::Command<IDC_GAME_CLEAR_CACHE, &CGameDialog::OnBnClickedClearCache>(),
     fw::map::Command<IDC_GAME_REFRESH, &CGameDialog::OnBnClickedRefresh>(),
     fw::map::Command<IDC_GAME_SERVER, &CGameDialog::OnBnClickedServer>(),
     fw::map::Message<WM_TRAYNOTIFY, &CGameDialog::OnTrayNotify>(),
@@ -391,6 +393,12 @@ void CGameDialog::OnBnClickedServer() {
 }
 
 void CGameDialog::OnBnClickedRefresh() { m_browser.Refresh(); }
+
+// The cleaner runs modally over the whole work area; what it returns changes nothing here.
+void CGameDialog::OnBnClickedClearCache() {
+    CCleanCacheDlg dlg;
+    dlg.DoModal();
+}
 
 LRESULT CGameDialog::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     if (wParam != kTrayIconId) return 1;

@@ -64,6 +64,7 @@ public:
     void OnBnClickedClose();
     void OnBnClickedServer();
     void OnBnClickedRefresh();
+    void OnBnClickedClearCache();
     void OnBnClickedMaxRestore();
     void OnBnClickedMinimize();
     void OnBnClickedFullScreen();

@@ -2,6 +2,7 @@
 // answered by real clicks and keys, tray notifications as the shell sends them.
 #include <windows.h>
 #include <exdispid.h>
+#include <shlobj.h>
 #include <olectl.h>
 
 #include <memory>
@@ -362,4 +363,56 @@ TEST_F(GameWindowTest, TheRefreshButtonReloadsThePageThroughTheRealControl) {
     EXPECT_EQ(g_invokes[0].first, DISPID_REFRESH);
     EXPECT_EQ(g_invokes[0].second, DISPATCH_METHOD);
     EXPECT_TRUE(g.IsWindowVisible());
+}
+
+namespace {
+// The cache cleaner's veil, while it is up: a window of this thread holding the
+// cleaner's text line.
+BOOL CALLBACK TakeCleaner(HWND w, LPARAM out) {
+    wchar_t text[64]{};
+    ::GetDlgItemTextW(w, IDC_CLEAN_TEXT, text, 64);
+    if (!::IsWindowVisible(w) || !std::wstring(text).starts_with(L"缓存清理中")) return TRUE;
+    *reinterpret_cast<HWND*>(out) = w;
+    return FALSE;
+}
+
+HWND FindCleaner() {
+    HWND found = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &TakeCleaner, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+} // namespace
+
+TEST_F(GameWindowTest, TheClearCacheButtonRunsTheCleanerWhichClosesByItself) {
+    // A file in this prefix's temporary-internet-files folder: the cleaner must take it.
+    wchar_t cache[MAX_PATH]{};
+    ASSERT_TRUE(::SHGetSpecialFolderPathW(nullptr, cache, CSIDL_INTERNET_CACHE, TRUE));
+    ASSERT_NE(std::wstring(cache).find(L"AppData"), std::wstring::npos)
+        << "not the prefix's own cache folder";
+    const std::wstring file = std::wstring(cache) + L"\\game-window-test.tmp";
+    fw::UniqueKernelHandle h(
+        ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(h.get() != INVALID_HANDLE_VALUE);
+    h.reset();
+
+    CGameDialog& g = Enter();
+    const NOTIFYICONDATAW nid = g.m_nidTray;
+    bool veilSeen = false;
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&, poll] {
+        if (HWND veil = FindCleaner()) {
+            RECT r{};
+            ::GetWindowRect(veil, &r);
+            veilSeen = r.left == 0 && r.top == 0 && (::GetWindowLongW(veil, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+            return;
+        }
+        PostDelayed(20, *poll);
+    };
+    PostDelayed(20, *poll);
+    ClickAt(Centre(g.m_btnClearCache.m_hWnd));
+    ASSERT_TRUE(Pump([&] { return veilSeen; }, 8000)) << "the cleaner's veil never showed";
+    ASSERT_TRUE(Pump([] { return FindCleaner() == nullptr; }, 20000))
+        << "the cleaner did not close by itself";
+    EXPECT_EQ(::GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << "the cache file is still there";
+    ExpectGameRunning(*this, &g, nid);
 }

@@ -1,0 +1,24 @@
+// The cleaner's platform operations on the real system: the shell's special folders,
+// the file-search functions and WinINet's URL cache of the current user.
+#pragma once
+
+#include "dialogs/cache_walk.h"
+
+class CWin32CachePlatform : public clean::CachePlatform {
+public:
+    bool SpecialFolderPath(clean::SpecialFolder folder, std::wstring& path) override;
+
+    clean::SearchHandle FindFirst(const std::wstring& pattern, clean::FolderEntry& entry) override;
+    bool FindNext(clean::SearchHandle search, clean::FolderEntry& entry) override;
+    void CloseSearch(clean::SearchHandle search) override;
+    std::uint32_t ReadAttributes(const std::wstring& path) override;
+    bool WriteAttributes(const std::wstring& path, std::uint32_t attributes) override;
+    bool RemoveFolder(const std::wstring& path) override;
+    bool DeleteForGood(const std::wstring& path) override;
+
+    clean::SearchHandle FindFirstUrlEntry(void* buffer, std::uint32_t& size) override;
+    bool FindNextUrlEntry(clean::SearchHandle search, void* buffer, std::uint32_t& size) override;
+    void CloseUrlSearch(clean::SearchHandle search) override;
+    clean::UrlCacheEntry EntryIn(const void* buffer) override;
+    bool DeleteUrlEntry(const wchar_t* sourceUrl) override;
+};
