@@ -384,16 +384,20 @@ HWND FindCleaner() {
 } // namespace
 
 TEST_F(GameWindowTest, TheClearCacheButtonRunsTheCleanerWhichClosesByItself) {
-    // A file in this prefix's temporary-internet-files folder: the cleaner must take it.
+    // Files in this prefix's temporary-internet-files folder: the cleaner must take them,
+    // and there are enough of them for the veil to stay up a moment.
     wchar_t cache[MAX_PATH]{};
     ASSERT_TRUE(::SHGetSpecialFolderPathW(nullptr, cache, CSIDL_INTERNET_CACHE, TRUE));
     ASSERT_NE(std::wstring(cache).find(L"AppData"), std::wstring::npos)
         << "not the prefix's own cache folder";
-    const std::wstring file = std::wstring(cache) + L"\\game-window-test.tmp";
-    fw::UniqueKernelHandle h(
-        ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    ASSERT_TRUE(h.get() != INVALID_HANDLE_VALUE);
-    h.reset();
+    const std::wstring folder = std::wstring(cache) + L"\\game-window-test";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    for (int i = 0; i < 1000; ++i) {
+        const std::wstring file = folder + L"\\" + std::to_wstring(i) + L".tmp";
+        fw::UniqueKernelHandle h(
+            ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(h.get() != INVALID_HANDLE_VALUE);
+    }
 
     CGameDialog& g = Enter();
     const NOTIFYICONDATAW nid = g.m_nidTray;
@@ -406,13 +410,14 @@ TEST_F(GameWindowTest, TheClearCacheButtonRunsTheCleanerWhichClosesByItself) {
             veilSeen = r.left == 0 && r.top == 0 && (::GetWindowLongW(veil, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
             return;
         }
-        PostDelayed(20, *poll);
+        PostDelayed(10, *poll);
     };
-    PostDelayed(20, *poll);
+    PostDelayed(10, *poll);
     ClickAt(Centre(g.m_btnClearCache.m_hWnd));
     ASSERT_TRUE(Pump([&] { return veilSeen; }, 8000)) << "the cleaner's veil never showed";
     ASSERT_TRUE(Pump([] { return FindCleaner() == nullptr; }, 20000))
         << "the cleaner did not close by itself";
-    EXPECT_EQ(::GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << "the cache file is still there";
+    EXPECT_EQ(::GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the cache files are still there";
     ExpectGameRunning(*this, &g, nid);
 }
