@@ -18,6 +18,7 @@ FW_MESSAGE_MAP(CLoginDlg, fw::CDialogEx) = {
     fw::map::ShowWindow<&CLoginDlg::OnShowWindow>(),
     fw::map::Close<&CLoginDlg::OnClose>(),
     fw::map::Message<WM_WINDOWPOSCHANGED, &CLoginDlg::OnWindowPosChanged>(),
+    fw::map::Size<&CLoginDlg::OnSize>(),
 };
 
 // The skin window hosts no control; its event table is empty.
@@ -97,15 +98,29 @@ void CLoginDlg::OnShowWindow(BOOL show, UINT) {
     if (IsLive(m_pActiveDlg)) m_pActiveDlg->ShowWindow(show ? SW_SHOWNORMAL : SW_HIDE);
 }
 
-// The page window must stay above this one. Wine's X11 driver may stack this window's
-// newly mapped X window above its owned popup; raising the page window again puts the
-// screen's stacking back in line with the windows' order.
+// The page window must be seen above this one. Wine's X11 driver can leave this window's
+// X window stacked above its owned popup when it is shown, and it restacks a window only
+// when it is shown itself; so the page window is shown once more, without activation.
 LRESULT CLoginDlg::OnWindowPosChanged(WPARAM, LPARAM lp) {
     const LRESULT result = Default();
     const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
-    if (pos && (pos->flags & SWP_SHOWWINDOW) && IsLive(m_pActiveDlg) && m_pActiveDlg->IsWindowVisible())
-        ::SetWindowPos(m_pActiveDlg->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (pos && (pos->flags & SWP_SHOWWINDOW) && IsLive(m_pActiveDlg) && m_pActiveDlg->IsWindowVisible()) {
+        constexpr UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+        ::SetWindowPos(m_pActiveDlg->m_hWnd, nullptr, 0, 0, 0, 0, keep | SWP_HIDEWINDOW);
+        ::SetWindowPos(m_pActiveDlg->m_hWnd, nullptr, 0, 0, 0, 0, keep | SWP_SHOWWINDOW);
+    }
     return result;
+}
+
+// Minimised and restored together. Windows hides and shows owned popups with their
+// owner by itself; Wine leaves them on the screen, so this window does it too.
+void CLoginDlg::OnSize(UINT type, int, int) {
+    Default();
+    if (!IsLive(m_pActiveDlg)) return;
+    if (type == SIZE_MINIMIZED)
+        m_pActiveDlg->ShowWindow(SW_HIDE);
+    else if (type == SIZE_RESTORED && IsWindowVisible() && !m_pActiveDlg->IsWindowVisible())
+        m_pActiveDlg->ShowWindow(SW_SHOWNA);
 }
 
 // Closing the skin window ends the run at once, without a confirmation.

@@ -36,5 +36,6 @@ protected:
     void OnMove(int x, int y);
     void OnShowWindow(BOOL show, UINT status);
     LRESULT OnWindowPosChanged(WPARAM wp, LPARAM lp);
+    void OnSize(UINT type, int cx, int cy);
     void OnClose();
 };

@@ -69,6 +69,39 @@ void ClickConfirmButton(HWND confirm, int id) {
     Click();
 }
 
+// The pointer to a screen point through the system's input, without pumping: inside the
+// system's move loop only that loop may take the mouse messages.
+void SendPointerTo(POINT p) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (p.x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN);
+    in.mi.dy = (p.y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof(in));
+}
+
+// A press at `from`, moves to `to` and the release there. The press starts the system's
+// move loop, which runs until the release; the rest comes from timers inside that loop.
+void Drag(POINT from, POINT to) {
+    MovePointer(from);
+    const POINT half{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    PostDelayed(150, [half] { SendPointerTo(half); });
+    PostDelayed(300, [to] { SendPointerTo(to); });
+    PostDelayed(450, [] { PressLeft(false); });
+    PressLeft(true);
+}
+
+// True when the screen shows the close button's normal face at its centre, that is when
+// the page window is seen above the skin window.
+bool CloseButtonOnScreen(const CLoginDlg& dlg) {
+    HINSTANCE module = ::GetModuleHandleW(nullptr);
+    std::unique_ptr<Gdiplus::Image> close = LoadPngImage(module, IDR_PNG_LOGIN_CLOSE);
+    if (!close) return false;
+    const COLORREF expected = DrawnPixel(close.get(), 27, 27);
+    const POINT centre = OnFace(dlg, 1208 + 27, 115 + 27);
+    return WaitForScreenPixel(centre.x, centre.y, expected) == expected;
+}
+
 using LoginWindows = LoginFixture;
 
 TEST_F(LoginWindows, FaceSizeCentredOnTheWorkAreaAndThePageWindowOnTheSameRectangle) {
@@ -210,20 +243,18 @@ TEST_F(LoginWindows, DraggingTheFaceMovesBothWindows) {
         HWND skin = dlg.m_hWnd;
         HWND page = dlg.m_pActiveDlg->m_hWnd;
         const RECT before = ScreenRect(skin);
-        // A point of the face's left panel: the page window is key-coloured there.
+        // A point of the face's left panel, where the page window is key-coloured. The
+        // screen lets the press through to the face; under Wine the page window may take
+        // it instead (its input follows the window order, not the key): either way the
+        // pair moves as one.
         const POINT start = OnFace(dlg, 380, 250);
         EXPECT_EQ(::SendMessageW(skin, WM_NCHITTEST, 0, MAKELPARAM(start.x, start.y)), HTCAPTION);
-        MovePointer(start);
-        PressLeft(true);
-        PumpFramework(100);
-        MovePointer({start.x - 60, start.y - 40});
-        PressLeft(false);
+        Drag(start, {start.x - 60, start.y - 40});
         PumpFrameworkUntil([&] { return ScreenRect(skin).left == before.left - 60; }, 3000);
         const RECT after = ScreenRect(skin);
         EXPECT_EQ(after.left, before.left - 60);
         EXPECT_EQ(after.top, before.top - 40);
         EXPECT_TRUE(SameRect(ScreenRect(page), after));
-        EXPECT_TRUE(dlg.m_bSkinLeads);
         dlg.PostMessage(WM_CLOSE);
     });
 }
@@ -244,11 +275,7 @@ TEST_F(LoginWindows, DraggingThePageWindowsOwnSurfaceMovesBothWindows) {
         EXPECT_EQ(::SendMessageW(page, WM_NCHITTEST, 0, MAKELPARAM(start.x, start.y)), HTCAPTION);
         EXPECT_FALSE(dlg.m_bSkinLeads);
         const RECT before = ScreenRect(skin);
-        MovePointer(start);
-        PressLeft(true);
-        PumpFramework(100);
-        MovePointer({start.x + 50, start.y + 20});
-        PressLeft(false);
+        Drag(start, {start.x + 50, start.y + 20});
         PumpFrameworkUntil([&] { return ScreenRect(skin).left == before.left + 50; }, 3000);
         const RECT after = ScreenRect(skin);
         EXPECT_EQ(after.left, before.left + 50);
@@ -281,6 +308,7 @@ TEST_F(LoginWindows, HitTestsAnswerCaptionForTheirOwnSurface) {
 }
 
 TEST_F(LoginWindows, HidingAndShowingTheSkinWindowTakesThePageWindowAlong) {
+    GdiplusSession gdiplus;
     Run([&](CLoginDlg& dlg) {
         HWND page = dlg.m_pActiveDlg->m_hWnd;
         dlg.ShowWindow(SW_HIDE);
@@ -290,13 +318,15 @@ TEST_F(LoginWindows, HidingAndShowingTheSkinWindowTakesThePageWindowAlong) {
         PumpFramework(200);
         EXPECT_TRUE(::IsWindowVisible(page));
         EXPECT_TRUE(SameRect(ScreenRect(page), ScreenRect(dlg.m_hWnd)));
-        // Shown again, the page window is still the one on top: its button takes the pointer.
+        // Shown again, the page window is still the one on top.
         EXPECT_EQ(::WindowFromPoint(OnFace(dlg, 1235, 142)), dlg.m_pActiveDlg->m_btnClose.m_hWnd);
+        EXPECT_TRUE(CloseButtonOnScreen(dlg));
         dlg.PostMessage(WM_CLOSE);
     });
 }
 
 TEST_F(LoginWindows, TheMinimiseButtonMinimisesBothAndRestoringBringsBothBack) {
+    GdiplusSession gdiplus;
     Run([&](CLoginDlg& dlg) {
         HWND skin = dlg.m_hWnd;
         HWND page = dlg.m_pActiveDlg->m_hWnd;
@@ -312,6 +342,7 @@ TEST_F(LoginWindows, TheMinimiseButtonMinimisesBothAndRestoringBringsBothBack) {
         EXPECT_TRUE(::IsWindowVisible(page));
         EXPECT_TRUE(SameRect(ScreenRect(skin), before));
         EXPECT_TRUE(SameRect(ScreenRect(page), before));
+        EXPECT_TRUE(CloseButtonOnScreen(dlg));
         dlg.PostMessage(WM_CLOSE);
     });
 }
@@ -325,18 +356,22 @@ TEST_F(LoginWindows, TheCloseButtonAsksAndOnlyYesQuitsWithCode16) {
         const RECT before = ScreenRect(skin);
         const POINT closeButton = OnFace(dlg, 1208 + 27, 115 + 27);
         // First answer "cancel", then ask again and answer "OK".
-        std::function<void(int)> answer = [&](int button) {
-            std::function<void()> poll = [&, button] {
-                HWND confirm = FindConfirmation(dlg);
-                if (!confirm) {
-                    PostDelayed(30, poll);
-                    return;
-                }
-                ++confirmations;
-                EXPECT_EQ(::GetWindow(confirm, GW_OWNER), skin);
-                PumpFor(150);
-                ClickConfirmButton(confirm, button);
-            };
+        int button = 0;
+        std::function<void()> poll = [&] {
+            HWND confirm = FindConfirmation(dlg);
+            if (!confirm) {
+                PostDelayed(30, poll);
+                return;
+            }
+            ++confirmations;
+            // The framework gives a modal dialog the main window's last active popup as owner.
+            const HWND owner = ::GetWindow(confirm, GW_OWNER);
+            EXPECT_TRUE(owner == skin || owner == page) << "owned by a login window";
+            PumpFor(150);
+            ClickConfirmButton(confirm, button);
+        };
+        auto answer = [&](int which) {
+            button = which;
             PostDelayed(30, poll);
         };
         answer(IDC_CONFIRM_CANCEL);
@@ -349,7 +384,8 @@ TEST_F(LoginWindows, TheCloseButtonAsksAndOnlyYesQuitsWithCode16) {
         answer(IDC_CONFIRM_OK);
         MovePointer(closeButton);
         Click();
-        // The quit request ends the login window's loop.
+        // The quit request that ends the login window's loop stops this pump too.
+        PumpFrameworkUntil([&] { return confirmations == 2 && !FindConfirmation(dlg); }, 8000);
     });
     EXPECT_EQ(confirmations, 2);
     EXPECT_TRUE(stillRunningAfterNo);
