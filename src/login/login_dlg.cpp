@@ -85,7 +85,12 @@ LRESULT CLoginDlg::OnNcHitTest(POINT point) {
 // While this window leads, the page window follows; the page window's own move then
 // does not come back, because it only moves this window when it leads itself.
 void CLoginDlg::OnMove(int, int) {
-    if (!::IsWindow(m_hWnd) || !m_bSkinLeads || !IsLive(m_pActiveDlg)) return;
+    // A minimised window's place is the system's; the page window is hidden meanwhile.
+    if (!::IsWindow(m_hWnd) || !m_bSkinLeads || IsIconic() || !IsLive(m_pActiveDlg)) return;
+    FollowMe();
+}
+
+void CLoginDlg::FollowMe() {
     RECT self{}, page{};
     GetWindowRect(&self);
     m_pActiveDlg->GetWindowRect(&page);
@@ -119,8 +124,10 @@ void CLoginDlg::OnSize(UINT type, int, int) {
     if (!IsLive(m_pActiveDlg)) return;
     if (type == SIZE_MINIMIZED)
         m_pActiveDlg->ShowWindow(SW_HIDE);
-    else if (type == SIZE_RESTORED && IsWindowVisible() && !m_pActiveDlg->IsWindowVisible())
+    else if (type == SIZE_RESTORED && IsWindowVisible() && !m_pActiveDlg->IsWindowVisible()) {
+        FollowMe();
         m_pActiveDlg->ShowWindow(SW_SHOWNA);
+    }
 }
 
 // Closing the skin window ends the run at once, without a confirmation.

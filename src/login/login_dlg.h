@@ -38,4 +38,8 @@ protected:
     LRESULT OnWindowPosChanged(WPARAM wp, LPARAM lp);
     void OnSize(UINT type, int cx, int cy);
     void OnClose();
+
+private:
+    // Puts the page window's top-left corner on this window's.
+    void FollowMe();
 };
