@@ -26,11 +26,19 @@ raster() { # <svg name> [width height] -> $tmp/<name>.png, RGBA as drawn
 
 # A PNG with an alpha channel (colour type 6) whose alpha is only 0 or 255:
 # the images are shown over a colour key or on displays that draw partial
-# alpha over black, where soft edges would show a fringe.
-png_hard_alpha() { # <svg name> <output name>
+# alpha over black, where soft edges would show a fringe. The kept edge pixels
+# take their colour blended over the matte (the colour of the image's own outer
+# edge), so that no stray colour of a half-covered pixel shows as a halo.
+png_hard_alpha() { # <svg name> <output name> [matte colour]
   raster "$1"
-  convert "$tmp/$1.png" -channel A -threshold 50% +channel "${clean[@]}" \
-    -define png:color-type=6 -define png:bit-depth=8 "PNG32:$art/png/$2.png"
+  if [ $# -eq 3 ]; then
+    convert "$tmp/$1.png" \( +clone -background "$3" -alpha remove -alpha off \) +swap \
+      -compose CopyOpacity -composite -channel A -threshold 50% +channel "${clean[@]}" \
+      -define png:color-type=6 -define png:bit-depth=8 "PNG32:$art/png/$2.png"
+  else
+    convert "$tmp/$1.png" -channel A -threshold 50% +channel "${clean[@]}" \
+      -define png:color-type=6 -define png:bit-depth=8 "PNG32:$art/png/$2.png"
+  fi
 }
 
 # An opaque PNG without an alpha channel (colour type 2).
@@ -55,7 +63,7 @@ done
 
 mkdir -p "$art/png" "$art/bmp" "$art/icon"
 
-png_hard_alpha login_face login_face     # 155
+png_hard_alpha login_face login_face '#05081a'  # 155
 png_hard_alpha login_close login_close   # 160
 png_hard_alpha login_min login_min       # 162
 

@@ -34,3 +34,17 @@ void CLoginApp::LeaveGame() {
     // Cleared before the delete, so nothing reached during the teardown sees a dying object.
     delete std::exchange(m_pGameDlg, nullptr);
 }
+
+void EnterGame(const wchar_t* url) {
+    CGameDialog* game = GetOrCreateGameDialog();
+    // Without a game window the login windows stay as they are.
+    if (!game) return;
+    VARIANT empty;
+    ::VariantInit(&empty);
+    game->m_browser.Navigate(url, &empty, &empty, &empty, &empty);
+    game->ShowWindow(SW_SHOWNORMAL);
+    game->SetActiveWindow();
+    // Hiding the skin window hides the page window with it.
+    if (fw::CWnd* main = LoginApp().m_pMainWnd) main->ShowWindow(SW_HIDE);
+    ::VariantClear(&empty);
+}

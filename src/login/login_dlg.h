@@ -1,13 +1,17 @@
-// The login skin window: the application's main window, run modally.
+// The login skin window: the application's main window, run modally. Its face is the
+// per-pixel-alpha PNG 155; the login page window lies over it on the same rectangle.
 #pragma once
 
 #include "framework/dialog.h"
+#include "framework/event_sink.h"
 #include "resource.h"
+#include "skin/layered_skin.h"
 
 class CLoginActiveDlg;
 
 class CLoginDlg : public fw::CDialogEx {
     FW_DECLARE_MESSAGE_MAP()
+    FW_DECLARE_EVENTSINK_MAP()
 
 public:
     explicit CLoginDlg(fw::CWnd* parent = nullptr);
@@ -15,8 +19,10 @@ public:
     HICON m_hIcon = nullptr;
     // Which of the two login windows leads a move: TRUE the skin window, FALSE the page window.
     BOOL m_bSkinLeads = FALSE;
-    // The page window; deleted by the application after the modal loop.
+    // The page window; deleted by the application after the modal loop, not here.
     CLoginActiveDlg* m_pActiveDlg = nullptr;
+    // The face (PNG 155) and the window it is applied to.
+    CLayeredSkin m_png;
 
 protected:
     BOOL OnInitDialog() override;
@@ -24,5 +30,16 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
 
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    LRESULT OnNcHitTest(POINT point);
+    void OnMove(int x, int y);
+    void OnShowWindow(BOOL show, UINT status);
+    LRESULT OnWindowPosChanged(WPARAM wp, LPARAM lp);
+    void OnSize(UINT type, int cx, int cy);
     void OnClose();
+
+private:
+    // Puts the page window's top-left corner on this window's.
+    void FollowMe();
 };

@@ -8,16 +8,25 @@ start_launcher
 wait_window "$LAUNCHER_TITLE" 30
 log "window $WINDOW_ID visible"
 
-send_keys "$WINDOW_ID" Escape Return
-# A dialog that took these keys as OK or Cancel would be gone in milliseconds; give it
-# two seconds to do so. This waits for something not to happen, so a slower machine can
-# only make the test miss a fault, never fail a good build.
-if wait_exit "$LAUNCHER_PID" 2; then
-    fail "the launcher ended with status $EXIT_STATUS after Esc and Enter"
-fi
-[ -n "$(find_windows "$LAUNCHER_TITLE")" ] || fail "the login window disappeared after Esc and Enter"
-log "still running with its window after Esc and Enter"
+wait_page_window 10
+rect=$(geometry_of "$WINDOW_ID")
+windows=$(launcher_windows | sort | tr '\n' ' ')
+for target in "$WINDOW_ID" "$PAGE_ID"; do
+    send_keys "$target" Escape Return
+    # A dialog that took these keys as OK or Cancel would be gone in milliseconds; give it
+    # two seconds to do so. This waits for something not to happen, so a slower machine can
+    # only make the test miss a fault, never fail a good build.
+    if wait_exit "$LAUNCHER_PID" 2; then
+        fail "the launcher ended with status $EXIT_STATUS after Esc and Enter to window $target"
+    fi
+    is_viewable "$WINDOW_ID" && is_viewable "$PAGE_ID" || fail "a login window disappeared after Esc and Enter to $target"
+    [ "$(geometry_of "$WINDOW_ID")" = "$rect" ] && [ "$(geometry_of "$PAGE_ID")" = "$rect" ] ||
+        fail "a login window moved after Esc and Enter to $target"
+    [ "$(launcher_windows | sort | tr '\n' ' ')" = "$windows" ] || fail "Esc and Enter to $target opened or closed a window"
+done
+log "still running with both login windows after Esc and Enter to each"
 
+# Alt+F4 closes the skin window at once, without the exit question.
 alt_f4 "$WINDOW_ID"
 wait_exit "$LAUNCHER_PID" 10 ||
     fail "the launcher still runs 10 s after Alt+F4: keys do not reach its window, so Esc and Enter were not tested"

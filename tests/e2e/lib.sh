@@ -145,3 +145,62 @@ x_root_window() { xwininfo -root 2>/dev/null | sed -n 's/^xwininfo: Window id: \
 login_url_of_build() {
     sed -n 's/^LAUNCHER_LOGIN_URL:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt"
 }
+
+# launcher_windows: ids of all visible X windows of the launcher process.
+launcher_windows() { xdotool search --all --onlyvisible --pid "${LAUNCHER_PID:?}" 2>/dev/null; }
+
+# geometry_of <window-id>: "x y width height" of the window on the screen.
+geometry_of() {
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# is_viewable <window-id>: true while the X window is mapped and viewable.
+is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# wait_page_window <deadline-seconds>: the launcher's visible unnamed window with the same
+# geometry as WINDOW_ID (the login page window); sets PAGE_ID.
+wait_page_window() {
+    local deadline=$(($(now_ms) + $1 * 1000)) id want
+    PAGE_ID=
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        want=$(geometry_of "$WINDOW_ID")
+        for id in $(launcher_windows); do
+            [ "$id" = "$WINDOW_ID" ] && continue
+            [ -z "$(xdotool getwindowname "$id" 2>/dev/null)" ] || continue
+            if [ "$(geometry_of "$id")" = "$want" ]; then
+                PAGE_ID=$id
+                return 0
+            fi
+        done
+        sleep 0.05
+    done
+    fail "no page window on the login window's rectangle ($(geometry_of "$WINDOW_ID")) within $1 s"
+}
+
+# window_under <x> <y>: id (decimal) of the X window the pointer is over at that screen point.
+window_under() {
+    xdotool mousemove "$1" "$2" >/dev/null 2>&1
+    sleep 0.1
+    xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p'
+}
+
+# screen_shot <file>: the whole screen as a PNG.
+screen_shot() { import -window root "$1" 2>/dev/null || fail "could not take a screenshot"; }
+
+# pixel_of <png> <x> <y>: "r,g,b" (0-255) of one pixel, alpha ignored.
+pixel_of() {
+    convert "$1" -alpha off -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]\n" info:
+}
+
+# drag <x0> <y0> <x1> <y1>: a real press, move and release of the left button.
+drag() {
+    xdotool mousemove "$1" "$2" sleep 0.2 mousedown 1 sleep 0.2 \
+        mousemove "$(((${1} + ${3}) / 2))" "$(((${2} + ${4}) / 2))" sleep 0.2 \
+        mousemove "$3" "$4" sleep 0.2 mouseup 1 >/dev/null 2>&1
+    sleep 0.3
+}
+
+# click_at <x> <y>: a real left click at a screen point.
+click_at() { xdotool mousemove "$1" "$2" sleep 0.2 click 1 >/dev/null 2>&1; }

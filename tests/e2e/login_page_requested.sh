@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The login window loads the login page: with the demo server listening at the build's
-# login address, the server sees "GET /client" from the launcher.
+# The login window loads the login page: with a server listening at the build's login
+# address, it sees "GET /client" from the launcher's browser control (the control's own
+# user agent, not a plain WinINet client).
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -15,28 +16,51 @@ if (exec 3<>"/dev/tcp/$host/$port") 2>/dev/null; then
     fail "something already listens on $host:$port; stop it and run again"
 fi
 
-server_log=$E2E_TMP/demo_server.log
-python3 "$REPO_DIR/tools/demo_server.py" --host "$host" --port "$port" 2>"$server_log" &
+server_log=$E2E_TMP/server.log
+python3 -u - "$host" "$port" >"$server_log" 2>&1 <<'PY' &
+import sys
+from http.server import BaseHTTPRequestHandler, HTTPServer
+
+class Handler(BaseHTTPRequestHandler):
+    def do_GET(self):
+        print("GET %s agent=%s" % (self.path, self.headers.get("User-Agent", "")), flush=True)
+        body = b"<html><body>login</body></html>"
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+server = HTTPServer((sys.argv[1], int(sys.argv[2])), Handler)
+print("listening", flush=True)
+server.serve_forever()
+PY
 server_pid=$!
 track "$server_pid"
 deadline=$(($(now_ms) + 10000))
-until grep -q 'login page at' "$server_log"; do
-    kill -0 "$server_pid" 2>/dev/null || fail "the demo server did not start: $(cat "$server_log")"
-    [ "$(now_ms)" -lt "$deadline" ] || fail "the demo server did not start within 10 s"
+until grep -q '^listening' "$server_log"; do
+    kill -0 "$server_pid" 2>/dev/null || fail "the server did not start: $(cat "$server_log")"
+    [ "$(now_ms)" -lt "$deadline" ] || fail "the server did not start within 10 s"
     sleep 0.05
 done
-log "demo server listening on $host:$port"
+log "server listening on $host:$port"
 
 start_launcher
 wait_window "$LAUNCHER_TITLE" 30
 
 deadline=$(($(now_ms) + 30000))
-until grep -q '"GET /client' "$server_log"; do
-    [ "$(now_ms)" -lt "$deadline" ] || fail "the demo server saw no GET /client within 30 s; its log: $(cat "$server_log")"
+until grep -q '^GET /client ' "$server_log"; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "the server saw no GET /client within 30 s; its log: $(cat "$server_log")"
     kill -0 "$LAUNCHER_PID" 2>/dev/null || fail "the launcher exited before requesting the login page"
     sleep 0.1
 done
-log "server log: $(grep '"GET /client' "$server_log" | head -1)"
+request=$(grep '^GET /client ' "$server_log" | head -1)
+log "server log: $request"
+# The WebBrowser control announces itself as a browser engine.
+[[ $request =~ agent=.*(MSIE|Trident) ]] || fail "the request did not come from the browser control: $request"
 
 close_window "$WINDOW_ID"
 wait_exit "$LAUNCHER_PID" 10 || fail "the launcher still runs 10 s after its window was closed"

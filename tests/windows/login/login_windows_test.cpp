@@ -1,0 +1,427 @@
+// The two login windows on the launcher's own resources: geometry, stacking, the page
+// window's look, moving and showing together, the buttons and the keys that must not
+// end anything.
+#include <gtest/gtest.h>
+
+#include <exdispid.h>
+
+#include <functional>
+#include <vector>
+
+#include "dialogs/confirm_dlg.h"
+#include "framework/occ_site.h"
+#include "login_fixture.h"
+#include "resource.h"
+#include "skin/gdiplus_png.h"
+#include "support/input.h"
+#include "support/pump.h"
+#include "support/screen.h"
+
+using namespace testing_support;
+
+namespace login_test {
+namespace {
+
+// A child's rectangle in its parent's client coordinates, as {x, y, width, height}.
+std::vector<long> Placement(HWND parent, HWND child) {
+    RECT r = ScreenRect(child);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// A point of the face in screen coordinates.
+POINT OnFace(const CLoginDlg& dlg, int x, int y) {
+    const RECT r = ScreenRect(dlg.m_hWnd);
+    return {r.left + x, r.top + y};
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+struct ConfirmSearch {
+    HWND skin, page, found;
+};
+
+BOOL CALLBACK MatchConfirmation(HWND hwnd, LPARAM lp) {
+    auto* s = reinterpret_cast<ConfirmSearch*>(lp);
+    wchar_t cls[16] = {};
+    ::GetClassNameW(hwnd, cls, 16);
+    if (hwnd != s->skin && hwnd != s->page && ::IsWindowVisible(hwnd) && lstrcmpW(cls, L"#32770") == 0) {
+        s->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The visible dialog of this thread that is neither of the login windows.
+HWND FindConfirmation(const CLoginDlg& dlg) {
+    ConfirmSearch search{dlg.m_hWnd, dlg.m_pActiveDlg->m_hWnd, nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &MatchConfirmation, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Clicks the face of a confirmation button (the left part of its window, which is wider
+// than its face).
+void ClickConfirmButton(HWND confirm, int id) {
+    const RECT r = ScreenRect(::GetDlgItem(confirm, id));
+    MovePointer({r.left + 30, r.top + 12});
+    Click();
+}
+
+// The pointer to a screen point through the system's input, without pumping: inside the
+// system's move loop only that loop may take the mouse messages.
+void SendPointerTo(POINT p) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (p.x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN);
+    in.mi.dy = (p.y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof(in));
+}
+
+// A press at `from`, moves to `to` and the release there. The press starts the system's
+// move loop, which runs until the release; the rest comes from timers inside that loop.
+void Drag(POINT from, POINT to) {
+    MovePointer(from);
+    const POINT half{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    PostDelayed(150, [half] { SendPointerTo(half); });
+    PostDelayed(300, [to] { SendPointerTo(to); });
+    PostDelayed(450, [] { PressLeft(false); });
+    PressLeft(true);
+}
+
+// True when the screen shows the close button's normal face at its centre, that is when
+// the page window is seen above the skin window.
+bool CloseButtonOnScreen(const CLoginDlg& dlg) {
+    HINSTANCE module = ::GetModuleHandleW(nullptr);
+    std::unique_ptr<Gdiplus::Image> close = LoadPngImage(module, IDR_PNG_LOGIN_CLOSE);
+    if (!close) return false;
+    const COLORREF expected = DrawnPixel(close.get(), 27, 27);
+    const POINT centre = OnFace(dlg, 1208 + 27, 115 + 27);
+    return WaitForScreenPixel(centre.x, centre.y, expected) == expected;
+}
+
+using LoginWindows = LoginFixture;
+
+TEST_F(LoginWindows, FaceSizeCentredOnTheWorkAreaAndThePageWindowOnTheSameRectangle) {
+    const INT_PTR result = Run([&](CLoginDlg& dlg) {
+        HWND skin = dlg.m_hWnd;
+        HWND page = dlg.m_pActiveDlg->m_hWnd;
+        const RECT r = ScreenRect(skin);
+        RECT work{};
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        EXPECT_EQ(r.right - r.left, 1334);
+        EXPECT_EQ(r.bottom - r.top, 725);
+        EXPECT_LE(std::abs((r.left + r.right) - (work.left + work.right)), 1);
+        EXPECT_LE(std::abs((r.top + r.bottom) - (work.top + work.bottom)), 1);
+        EXPECT_TRUE(SameRect(ScreenRect(page), r));
+
+        EXPECT_EQ(dlg.GetWindowText(), L"QorviSolvane");
+        EXPECT_FALSE(dlg.GetStyle() & WS_CAPTION);
+        EXPECT_TRUE(dlg.GetExStyle() & WS_EX_APPWINDOW) << "the skin window has the taskbar button";
+        EXPECT_TRUE(dlg.GetExStyle() & WS_EX_LAYERED);
+        EXPECT_EQ(reinterpret_cast<HICON>(::SendMessageW(skin, WM_GETICON, ICON_BIG, 0)), dlg.m_hIcon);
+        EXPECT_EQ(reinterpret_cast<HICON>(::SendMessageW(skin, WM_GETICON, ICON_SMALL, 0)), dlg.m_hIcon);
+        EXPECT_NE(dlg.m_hIcon, nullptr);
+
+        // Owned, without a taskbar button of its own.
+        EXPECT_EQ(::GetWindow(page, GW_OWNER), skin);
+        EXPECT_FALSE(::GetWindowLongW(page, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+        EXPECT_TRUE(::GetWindowLongW(page, GWL_STYLE) & WS_POPUP);
+        EXPECT_FALSE(::GetWindowLongW(page, GWL_STYLE) & WS_CAPTION);
+
+        COLORREF key = 0;
+        BYTE alpha = 0;
+        DWORD flags = 0;
+        ASSERT_TRUE(::GetLayeredWindowAttributes(page, &key, &alpha, &flags));
+        EXPECT_EQ(key, RGB(255, 255, 0));
+        EXPECT_EQ(alpha, 255);
+        EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY | LWA_ALPHA));
+
+        CLoginActiveDlg& active = *dlg.m_pActiveDlg;
+        EXPECT_EQ(Placement(page, active.m_browser.m_hWnd), (std::vector<long>{560, 177, 631, 446}));
+        EXPECT_FALSE(::IsWindowVisible(active.m_browser.m_hWnd)) << "hidden until a page has arrived";
+        EXPECT_EQ(Placement(page, active.m_btnMin.m_hWnd), (std::vector<long>{1173, 137, 39, 75}));
+        EXPECT_EQ(Placement(page, active.m_btnClose.m_hWnd), (std::vector<long>{1208, 115, 54, 54}));
+        EXPECT_EQ(active.m_btnMin.m_nImageWidth, 39);
+        EXPECT_EQ(active.m_btnClose.m_nImageWidth, 54);
+        EXPECT_NE(active.m_btnMin.m_gdiplusToken, 0u);
+        EXPECT_NE(active.m_btnClose.m_gdiplusToken, 0u);
+        dlg.PostMessage(WM_CLOSE);
+    });
+    EXPECT_EQ(result, IDOK);
+}
+
+TEST_F(LoginWindows, ThePageWindowLiesAboveTheFaceAndTheCloseButtonAboveTheMinimiseButton) {
+    GdiplusSession gdiplus;
+    HINSTANCE module = ::GetModuleHandleW(nullptr);
+    std::unique_ptr<Gdiplus::Image> face = LoadPngImage(module, IDR_PNG_LOGIN_FACE);
+    std::unique_ptr<Gdiplus::Image> close = LoadPngImage(module, IDR_PNG_LOGIN_CLOSE);
+    ASSERT_TRUE(face && close);
+    Run([&](CLoginDlg& dlg) {
+        CLoginActiveDlg& active = *dlg.m_pActiveDlg;
+        // Where the two button windows overlap, the close button takes the pointer.
+        EXPECT_EQ(::WindowFromPoint(OnFace(dlg, 1210, 150)), active.m_btnClose.m_hWnd);
+        EXPECT_EQ(::WindowFromPoint(OnFace(dlg, 1190, 150)), active.m_btnMin.m_hWnd);
+        // The close button's normal face is on the screen, above the skin window.
+        const POINT centre = OnFace(dlg, 1208 + 27, 115 + 27);
+        EXPECT_EQ(WaitForScreenPixel(centre.x, centre.y, DrawnPixel(close.get(), 27, 27)),
+                  DrawnPixel(close.get(), 27, 27));
+        // The page area shows the face's panel while no page has arrived: no key colour.
+        for (POINT p : {POINT{600, 200}, POINT{875, 400}, POINT{1150, 600}}) {
+            const POINT s = OnFace(dlg, p.x, p.y);
+            EXPECT_EQ(ScreenPixel(s.x, s.y), DrawnPixel(face.get(), p.x, p.y)) << p.x << "," << p.y;
+            EXPECT_NE(ScreenPixel(s.x, s.y), RGB(255, 255, 0));
+        }
+        dlg.PostMessage(WM_CLOSE);
+    });
+}
+
+// The arguments of NavigateComplete2/DocumentComplete as the control passes them.
+HRESULT FireUrlEvent(CLoginActiveDlg& page, DISPID dispid, const wchar_t* url) {
+    VARIANT args[2];
+    ::VariantInit(&args[0]);
+    ::VariantInit(&args[1]);
+    args[0].vt = VT_BSTR;
+    args[0].bstrVal = ::SysAllocString(url);
+    args[1].vt = VT_DISPATCH;
+    args[1].pdispVal = nullptr;
+    DISPPARAMS params{args, nullptr, 2, 0};
+    IDispatch* sink = page.m_browser.m_pCtrlSite->GetEventSink();
+    const HRESULT hr = sink->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    ::VariantClear(&args[0]);
+    return hr;
+}
+
+TEST_F(LoginWindows, TheBrowserAppearsWithTheFirstNavigateComplete2) {
+    Run([&](CLoginDlg& dlg) {
+        CLoginActiveDlg& page = *dlg.m_pActiveDlg;
+        ASSERT_NE(page.m_browser.m_pCtrlSite, nullptr);
+        EXPECT_EQ(FireUrlEvent(page, DISPID_DOCUMENTCOMPLETE, L"http://127.0.0.1/client"), S_OK);
+        EXPECT_FALSE(page.m_browser.IsWindowVisible()) << "DocumentComplete changes nothing";
+        EXPECT_EQ(FireUrlEvent(page, DISPID_NAVIGATECOMPLETE2, L"http://127.0.0.1/client"), S_OK);
+        EXPECT_TRUE(page.m_browser.IsWindowVisible());
+        EXPECT_EQ(Placement(page.m_hWnd, page.m_browser.m_hWnd), (std::vector<long>{560, 177, 631, 446}));
+        EXPECT_EQ(FireUrlEvent(page, DISPID_NAVIGATECOMPLETE2, L"http://127.0.0.1/frame"), S_OK);
+        EXPECT_TRUE(page.m_browser.IsWindowVisible());
+        dlg.PostMessage(WM_CLOSE);
+    });
+}
+
+TEST_F(LoginWindows, EitherWindowLeadsAMoveAndTheOtherFollowsWithoutEcho) {
+    Run([&](CLoginDlg& dlg) {
+        HWND skin = dlg.m_hWnd;
+        HWND page = dlg.m_pActiveDlg->m_hWnd;
+        MoveCounter moves;
+        for (bool skinLeads : {true, false}) {
+            SCOPED_TRACE(skinLeads ? "skin leads" : "page leads");
+            dlg.m_bSkinLeads = skinLeads ? TRUE : FALSE;
+            HWND leader = skinLeads ? skin : page;
+            const RECT before = ScreenRect(leader);
+            moves.Reset();
+            ::MoveWindow(leader,
+                         before.left + 40,
+                         before.top + 30,
+                         before.right - before.left,
+                         before.bottom - before.top,
+                         TRUE);
+            PumpFramework(100);
+            const RECT after = ScreenRect(skin);
+            EXPECT_EQ(after.left, before.left + 40);
+            EXPECT_EQ(after.top, before.top + 30);
+            EXPECT_TRUE(SameRect(ScreenRect(page), after));
+            EXPECT_EQ(moves.CountFor(skin), 1);
+            EXPECT_EQ(moves.CountFor(page), 1);
+        }
+        dlg.PostMessage(WM_CLOSE);
+    });
+}
+
+TEST_F(LoginWindows, DraggingTheFaceMovesBothWindows) {
+    Run([&](CLoginDlg& dlg) {
+        HWND skin = dlg.m_hWnd;
+        HWND page = dlg.m_pActiveDlg->m_hWnd;
+        const RECT before = ScreenRect(skin);
+        // A point of the face's left panel, where the page window is key-coloured. The
+        // screen lets the press through to the face; under Wine the page window may take
+        // it instead (its input follows the window order, not the key): either way the
+        // pair moves as one.
+        const POINT start = OnFace(dlg, 380, 250);
+        EXPECT_EQ(::SendMessageW(skin, WM_NCHITTEST, 0, MAKELPARAM(start.x, start.y)), HTCAPTION);
+        Drag(start, {start.x - 60, start.y - 40});
+        PumpFrameworkUntil([&] { return ScreenRect(skin).left == before.left - 60; }, 3000);
+        const RECT after = ScreenRect(skin);
+        EXPECT_EQ(after.left, before.left - 60);
+        EXPECT_EQ(after.top, before.top - 40);
+        EXPECT_TRUE(SameRect(ScreenRect(page), after));
+        dlg.PostMessage(WM_CLOSE);
+    });
+}
+
+TEST_F(LoginWindows, DraggingThePageWindowsOwnSurfaceMovesBothWindows) {
+    Run([&](CLoginDlg& dlg) {
+        HWND skin = dlg.m_hWnd;
+        HWND page = dlg.m_pActiveDlg->m_hWnd;
+        // The page window is key-coloured everywhere outside its controls; a spot of it
+        // painted in another colour is its own visible surface until its next repaint.
+        {
+            fw::WindowDc dc = fw::WindowDc::Client(page);
+            const RECT spot{300, 300, 340, 340};
+            FillSolid(dc.get(), spot, RGB(200, 30, 30));
+        }
+        PumpFramework(200);
+        const POINT start = OnFace(dlg, 320, 320);
+        EXPECT_EQ(::SendMessageW(page, WM_NCHITTEST, 0, MAKELPARAM(start.x, start.y)), HTCAPTION);
+        EXPECT_FALSE(dlg.m_bSkinLeads);
+        const RECT before = ScreenRect(skin);
+        Drag(start, {start.x + 50, start.y + 20});
+        PumpFrameworkUntil([&] { return ScreenRect(skin).left == before.left + 50; }, 3000);
+        const RECT after = ScreenRect(skin);
+        EXPECT_EQ(after.left, before.left + 50);
+        EXPECT_EQ(after.top, before.top + 20);
+        EXPECT_TRUE(SameRect(ScreenRect(page), after));
+        EXPECT_FALSE(dlg.m_bSkinLeads) << "the page window led the move";
+        dlg.PostMessage(WM_CLOSE);
+    });
+}
+
+TEST_F(LoginWindows, HitTestsAnswerCaptionForTheirOwnSurface) {
+    Run([&](CLoginDlg& dlg) {
+        HWND skin = dlg.m_hWnd;
+        CLoginActiveDlg& page = *dlg.m_pActiveDlg;
+        const POINT inside = OnFace(dlg, 100, 400);
+        EXPECT_EQ(::SendMessageW(page.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)), HTCAPTION);
+        EXPECT_FALSE(dlg.m_bSkinLeads);
+        EXPECT_EQ(::SendMessageW(skin, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)), HTCAPTION);
+        EXPECT_TRUE(dlg.m_bSkinLeads);
+        // Outside the window the default answer is not the client area: the skin window
+        // passes it on, the page window answers "nowhere".
+        const RECT r = ScreenRect(skin);
+        const LPARAM outside = MAKELPARAM(r.right + 5, r.bottom + 5);
+        const LRESULT skinOutside = ::SendMessageW(skin, WM_NCHITTEST, 0, outside);
+        EXPECT_NE(skinOutside, HTCAPTION);
+        EXPECT_NE(skinOutside, HTCLIENT);
+        EXPECT_EQ(::SendMessageW(page.m_hWnd, WM_NCHITTEST, 0, outside), HTNOWHERE);
+        dlg.PostMessage(WM_CLOSE);
+    });
+}
+
+TEST_F(LoginWindows, HidingAndShowingTheSkinWindowTakesThePageWindowAlong) {
+    GdiplusSession gdiplus;
+    Run([&](CLoginDlg& dlg) {
+        HWND page = dlg.m_pActiveDlg->m_hWnd;
+        dlg.ShowWindow(SW_HIDE);
+        PumpFramework(100);
+        EXPECT_FALSE(::IsWindowVisible(page));
+        dlg.ShowWindow(SW_SHOWNORMAL);
+        PumpFramework(200);
+        EXPECT_TRUE(::IsWindowVisible(page));
+        EXPECT_TRUE(SameRect(ScreenRect(page), ScreenRect(dlg.m_hWnd)));
+        // Shown again, the page window is still the one on top.
+        EXPECT_EQ(::WindowFromPoint(OnFace(dlg, 1235, 142)), dlg.m_pActiveDlg->m_btnClose.m_hWnd);
+        EXPECT_TRUE(CloseButtonOnScreen(dlg));
+        dlg.PostMessage(WM_CLOSE);
+    });
+}
+
+TEST_F(LoginWindows, TheMinimiseButtonMinimisesBothAndRestoringBringsBothBack) {
+    GdiplusSession gdiplus;
+    Run([&](CLoginDlg& dlg) {
+        HWND skin = dlg.m_hWnd;
+        HWND page = dlg.m_pActiveDlg->m_hWnd;
+        const RECT before = ScreenRect(skin);
+        MovePointer(OnFace(dlg, 1173 + 19, 137 + 19));
+        Click();
+        PumpFrameworkUntil([&] { return ::IsIconic(skin) && !::IsWindowVisible(page); }, 3000);
+        EXPECT_TRUE(::IsIconic(skin));
+        EXPECT_FALSE(::IsWindowVisible(page));
+        ::ShowWindow(skin, SW_RESTORE);
+        PumpFrameworkUntil([&] { return ::IsWindowVisible(page); }, 3000);
+        EXPECT_FALSE(::IsIconic(skin));
+        EXPECT_TRUE(::IsWindowVisible(page));
+        EXPECT_TRUE(SameRect(ScreenRect(skin), before));
+        EXPECT_TRUE(SameRect(ScreenRect(page), before));
+        EXPECT_TRUE(CloseButtonOnScreen(dlg));
+        dlg.PostMessage(WM_CLOSE);
+    });
+}
+
+TEST_F(LoginWindows, TheCloseButtonAsksAndOnlyYesQuitsWithCode16) {
+    int confirmations = 0;
+    bool stillRunningAfterNo = false;
+    const INT_PTR result = Run([&](CLoginDlg& dlg) {
+        HWND skin = dlg.m_hWnd;
+        HWND page = dlg.m_pActiveDlg->m_hWnd;
+        const RECT before = ScreenRect(skin);
+        const POINT closeButton = OnFace(dlg, 1208 + 27, 115 + 27);
+        // First answer "cancel", then ask again and answer "OK".
+        int button = 0;
+        std::function<void()> poll = [&] {
+            HWND confirm = FindConfirmation(dlg);
+            if (!confirm) {
+                PostDelayed(30, poll);
+                return;
+            }
+            ++confirmations;
+            // The framework gives a modal dialog the main window's last active popup as owner.
+            const HWND owner = ::GetWindow(confirm, GW_OWNER);
+            EXPECT_TRUE(owner == skin || owner == page) << "owned by a login window";
+            PumpFor(150);
+            ClickConfirmButton(confirm, button);
+        };
+        auto answer = [&](int which) {
+            button = which;
+            PostDelayed(30, poll);
+        };
+        answer(IDC_CONFIRM_CANCEL);
+        MovePointer(closeButton);
+        Click();
+        PumpFrameworkUntil([&] { return confirmations == 1 && !FindConfirmation(dlg); }, 8000);
+        PumpFramework(150);
+        stillRunningAfterNo = ::IsWindowVisible(skin) && ::IsWindowVisible(page) && !::IsIconic(skin) &&
+                              SameRect(ScreenRect(skin), before) && ::IsWindowEnabled(skin);
+        answer(IDC_CONFIRM_OK);
+        MovePointer(closeButton);
+        Click();
+        // The quit request that ends the login window's loop stops this pump too.
+        PumpFrameworkUntil([&] { return confirmations == 2 && !FindConfirmation(dlg); }, 8000);
+    });
+    EXPECT_EQ(confirmations, 2);
+    EXPECT_TRUE(stillRunningAfterNo);
+    EXPECT_EQ(TakeQuitCode(), 16);
+    EXPECT_NE(result, IDOK);
+}
+
+TEST_F(LoginWindows, EnterAndEscapeChangeNothingInEitherWindow) {
+    const INT_PTR result = Run([&](CLoginDlg& dlg) {
+        HWND skin = dlg.m_hWnd;
+        HWND page = dlg.m_pActiveDlg->m_hWnd;
+        for (HWND target : {skin, page}) {
+            ::SetActiveWindow(target);
+            ::SetFocus(target);
+            PumpFramework(50);
+            Keys({{VK_RETURN, true}, {VK_RETURN, false}, {VK_ESCAPE, true}, {VK_ESCAPE, false}});
+            PumpFramework(300);
+            EXPECT_TRUE(::IsWindowVisible(skin));
+            EXPECT_TRUE(::IsWindowVisible(page));
+            EXPECT_EQ(TakeQuitCode(), -1);
+        }
+        // The dialog manager's own commands change nothing either.
+        ::SendMessageW(skin, WM_COMMAND, IDOK, 0);
+        ::SendMessageW(skin, WM_COMMAND, IDCANCEL, 0);
+        ::SendMessageW(page, WM_COMMAND, IDOK, 0);
+        ::SendMessageW(page, WM_COMMAND, IDCANCEL, 0);
+        PumpFramework(100);
+        EXPECT_TRUE(::IsWindowVisible(skin));
+        EXPECT_TRUE(::IsWindowVisible(page));
+        // A close request ends the run at once, without a question.
+        dlg.PostMessage(WM_CLOSE);
+        PumpFramework(100);
+        EXPECT_FALSE(FindConfirmation(dlg));
+    });
+    EXPECT_EQ(result, IDOK);
+}
+
+} // namespace
+} // namespace login_test
