@@ -13,6 +13,7 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ struct Counts {
     int windows = 0;
     int threads = 0;
     SIZE_T workingSetKb = 0;
+    // GetGuiResources reads 0 under Wine. Its GDI handles carry their slot in the
+    // process's handle table in the low 16 bits: K new objects fill every free slot and
+    // then extend the table, so the highest slot they get, less K, is the number of GDI
+    // objects alive.
+    int gdiObjects = 0;
 };
 
 BOOL CALLBACK CountChildren(HWND, LPARAM n) {
@@ -69,6 +75,16 @@ Counts Measure() {
     pmc.cb = sizeof(pmc);
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &pmc, sizeof(pmc));
     c.workingSetKb = pmc.WorkingSetSize / 1024;
+    constexpr int kProbes = 1000;
+    std::vector<HBRUSH> probes;
+    int highest = 0;
+    for (int i = 0; i < kProbes; ++i) {
+        probes.push_back(::CreateSolidBrush(RGB(1, 2, 3)));
+        highest = std::max(highest, static_cast<int>(LOWORD(reinterpret_cast<ULONG_PTR>(probes.back()))));
+    }
+    for (HBRUSH b : probes)
+        ::DeleteObject(b);
+    c.gdiObjects = highest - kProbes;
     return c;
 }
 
@@ -91,20 +107,24 @@ Counts g_first;
 void Report(const Counts& c, bool trayGone, bool keysFree) {
     if (g_round == 1) g_first = c;
     if (g_round == 1 || g_round % 10 == 0 || !trayGone || !keysFree)
-        std::printf("round %3d: windows %3d threads %3d working set %7lu KiB  tray icon %s  F10/F11 %s\n",
+        std::printf("round %3d: windows %3d threads %3d GDI objects %4d working set %7lu KiB  tray icon %s  "
+                    "F10/F11 %s\n",
                     g_round,
                     c.windows,
                     c.threads,
+                    c.gdiObjects,
                     static_cast<unsigned long>(c.workingSetKb),
                     trayGone ? "gone" : "LEFT",
                     keysFree ? "free" : "HELD");
     if (!trayGone || !keysFree) g_clean = false;
     if (g_round == g_rounds) {
-        std::printf("growth from round 1 to %d: windows %+d threads %+d working set %+ld KiB\n",
-                    g_rounds,
-                    c.windows - g_first.windows,
-                    c.threads - g_first.threads,
-                    static_cast<long>(c.workingSetKb) - static_cast<long>(g_first.workingSetKb));
+        std::printf(
+            "growth from round 1 to %d: windows %+d threads %+d GDI objects %+d working set %+ld KiB\n",
+            g_rounds,
+            c.windows - g_first.windows,
+            c.threads - g_first.threads,
+            c.gdiObjects - g_first.gdiObjects,
+            static_cast<long>(c.workingSetKb) - static_cast<long>(g_first.workingSetKb));
         std::fflush(stdout);
         ::PostQuitMessage(g_clean ? 0 : 1);
     }
@@ -134,9 +154,9 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     case Step::WaitGame:
         if (theApp.m_pGameDlg && ::IsWindowVisible(theApp.m_pGameDlg->m_hWnd)) {
             g_lastTray = theApp.m_pGameDlg->m_nidTray;
-            theApp.m_pGameDlg->PostMessage(
-                WM_COMMAND, MAKEWPARAM(IDC_GAME_SERVER, BN_CLICKED), reinterpret_cast<LPARAM>(
-                    theApp.m_pGameDlg->m_btnServer.m_hWnd));
+            theApp.m_pGameDlg->PostMessage(WM_COMMAND,
+                                           MAKEWPARAM(IDC_GAME_SERVER, BN_CLICKED),
+                                           reinterpret_cast<LPARAM>(theApp.m_pGameDlg->m_btnServer.m_hWnd));
             g_step = Step::WaitQuestion;
             g_ticks = 0;
         }
@@ -146,7 +166,8 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         ::EnumThreadWindows(::GetCurrentThreadId(), &TakeConfirmation, reinterpret_cast<LPARAM>(&question));
         if (question) {
             HWND ok = ::GetDlgItem(question, IDC_CONFIRM_OK);
-            ::PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDC_CONFIRM_OK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+            ::PostMessageW(
+                question, WM_COMMAND, MAKEWPARAM(IDC_CONFIRM_OK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
             g_step = Step::WaitBack;
             g_ticks = 0;
         }

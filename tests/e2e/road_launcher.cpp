@@ -42,7 +42,8 @@ void CALLBACK FollowLink(HWND, UINT, UINT_PTR, DWORD) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     int argc = 0;
     if (wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc)) {
-        for (int i = 1; i < argc; ++i) g_addresses.emplace_back(argv[i]);
+        for (int i = 1; i < argc; ++i)
+            g_addresses.emplace_back(argv[i]);
         ::LocalFree(argv);
     }
     ::SetTimer(nullptr, 0, 200, &FollowLink);
