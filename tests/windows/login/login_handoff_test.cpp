@@ -92,6 +92,12 @@ TEST_F(LoginHandOff, ASecondGameAddressReusesTheGameWindow) {
         HWND firstWindow = first->m_hWnd;
 
         // The game window is hidden in between, so showing and activating it again counts.
+        // Another window of this program takes the activation first: were none of ours
+        // left, the system would give the foreground to another program (under Wine its
+        // tray window), and no program may take the foreground back by itself.
+        HWND other = ::CreateWindowExW(
+            0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
+        ::SetActiveWindow(other);
         first->ShowWindow(SW_HIDE);
         NavigatePlain(page.m_browser, server.Url(L"/second?gameClient=pc"));
         EXPECT_EQ(RequestsFor("/second?gameClient=pc"), 1u);
@@ -100,6 +106,7 @@ TEST_F(LoginHandOff, ASecondGameAddressReusesTheGameWindow) {
         EXPECT_TRUE(::IsWindowVisible(firstWindow));
         EXPECT_EQ(::GetActiveWindow(), firstWindow);
         EXPECT_TRUE(LoginWindowsHidden(dlg));
+        ::DestroyWindow(other);
         dlg.PostMessage(WM_CLOSE);
     });
 }
