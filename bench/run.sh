@@ -69,7 +69,15 @@ start_to_window() {
         sleep 0.002
     done
     t1=$(date +%s%N)
-    python3 "$repo/tests/e2e/xclose.py" "$(head -1 <<<"$id")"
+    # The launcher's first mapped window may be its page window; closing the titled
+    # (main) window ends either program.
+    local main=
+    for _ in $(seq 100); do
+        main=$(xdotool search --onlyvisible --pid "$current_pid" --name '^(QorviSolvane|MinimalDialog)$' 2>/dev/null | head -1)
+        [ -n "$main" ] && break
+        sleep 0.02
+    done
+    python3 "$repo/tests/e2e/xclose.py" "${main:-$(head -1 <<<"$id")}"
     for _ in $(seq 100); do kill -0 "$current_pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$current_pid" 2>/dev/null; then
         echo "$(basename "$exe") did not end after the close request; killed" >&2

@@ -425,3 +425,65 @@ TEST_F(LoginWindows, EnterAndEscapeChangeNothingInEitherWindow) {
 
 } // namespace
 } // namespace login_test
+
+namespace login_test {
+namespace {
+
+// The resource module without the face; the previous one is restored afterwards.
+struct WithoutFace {
+    WithoutFace() {
+        wchar_t path[MAX_PATH] = {};
+        ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+        std::wstring dir(path);
+        dir.resize(dir.find_last_of(L"\\/") + 1);
+        module = ::LoadLibraryExW((dir + L"login_noface_res.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        // The framework loads resources from the application's module.
+        previous = fw::AfxGetApp()->m_hInstance;
+        if (module) fw::AfxGetApp()->m_hInstance = module;
+    }
+    ~WithoutFace() {
+        fw::AfxGetApp()->m_hInstance = previous;
+        if (module) ::FreeLibrary(module);
+    }
+    WithoutFace(const WithoutFace&) = delete;
+    WithoutFace& operator=(const WithoutFace&) = delete;
+    HMODULE module = nullptr;
+    HINSTANCE previous = nullptr;
+};
+
+using LoginWithoutFace = LoginFixture;
+
+TEST_F(LoginWithoutFace, TheLoginWindowIsAnOrdinaryDialogAndThePageKeepsItsTemplate) {
+    WithoutFace resources;
+    ASSERT_NE(resources.module, nullptr);
+    ASSERT_EQ(::FindResourceW(resources.module, MAKEINTRESOURCEW(IDR_PNG_LOGIN_FACE), L"PNG"), nullptr);
+    ASSERT_NE(::FindResourceW(resources.module, MAKEINTRESOURCEW(IDD_LOGIN_SKIN), RT_DIALOG), nullptr);
+    const INT_PTR result = Run([&](CLoginDlg& dlg) {
+        HWND skin = dlg.m_hWnd;
+        HWND page = dlg.m_pActiveDlg->m_hWnd;
+        EXPECT_EQ(dlg.m_png.m_image.m_pImage, nullptr);
+        EXPECT_EQ(dlg.m_png.m_hWnd, skin);
+        EXPECT_EQ(dlg.GetWindowText(), L"QorviSolvane");
+        EXPECT_FALSE(dlg.GetExStyle() & WS_EX_LAYERED) << "no face applied";
+        // Both keep their templates' sizes (in dialog units) instead of the face's.
+        RECT skinUnits{0, 0, 561, 386}, pageUnits{0, 0, 387, 333};
+        ::MapDialogRect(skin, &skinUnits);
+        ::MapDialogRect(page, &pageUnits);
+        const RECT r = ScreenRect(skin), p = ScreenRect(page);
+        EXPECT_EQ(r.right - r.left, skinUnits.right);
+        EXPECT_EQ(r.bottom - r.top, skinUnits.bottom);
+        EXPECT_EQ(p.right - p.left, pageUnits.right);
+        EXPECT_EQ(p.bottom - p.top, pageUnits.bottom);
+        EXPECT_TRUE(::IsWindowVisible(page));
+        EXPECT_EQ(::GetWindow(page, GW_OWNER), skin);
+        // The page window is set up all the same.
+        EXPECT_TRUE(::GetWindowLongW(page, GWL_EXSTYLE) & WS_EX_LAYERED);
+        EXPECT_EQ(dlg.m_pActiveDlg->m_btnClose.m_nImageWidth, 54);
+        EXPECT_FALSE(FindConfirmation(dlg)) << "nothing is reported";
+        dlg.PostMessage(WM_CLOSE);
+    });
+    EXPECT_EQ(result, IDOK);
+}
+
+} // namespace
+} // namespace login_test
