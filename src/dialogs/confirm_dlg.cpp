@@ -2,6 +2,7 @@
 
 #include "framework/handles.h"
 #include "resource.h"
+#include "skin/bitmap_paint.h"
 
 namespace {
 
@@ -69,23 +70,9 @@ void CConfirmDlg::OnPaint() {
     SetWindowPos(this, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
 
     fw::CPaintDC dc(m_hWnd);
-    fw::UniqueMemoryDc memDc(::CreateCompatibleDC(dc));
-    fw::SelectGuard select(memDc.get(), m_bmpBackground.GetSafeHandle());
-    BITMAP bm{};
-    m_bmpBackground.GetObject(sizeof(bm), &bm);
     RECT client{};
     GetClientRect(&client);
-    ::StretchBlt(dc,
-                 0,
-                 0,
-                 client.right - client.left,
-                 client.bottom - client.top,
-                 memDc.get(),
-                 0,
-                 0,
-                 bm.bmWidth,
-                 bm.bmHeight,
-                 SRCCOPY);
+    skin::StretchBitmap(dc, client, m_bmpBackground);
     fw::CDialogEx::OnPaint();
 }
 
@@ -97,10 +84,6 @@ HBRUSH CConfirmDlg::OnCtlColor(fw::CDC* dc, fw::CWnd* wnd, UINT ctlType) {
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(RGB(255, 255, 255));
     // The text starts from a copy of the panel behind its control.
-    RECT r{};
-    wnd->GetWindowRect(&r);
-    ScreenToClient(&r);
-    fw::WindowDc self = fw::WindowDc::Client(m_hWnd);
-    ::BitBlt(*dc, 0, 0, r.right - r.left, r.bottom - r.top, self.get(), r.left, r.top, SRCCOPY);
+    skin::CopyParentPictureUnder(*this, *wnd, *dc);
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }

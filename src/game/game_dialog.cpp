@@ -14,6 +14,7 @@
 #include "login/login_active_dlg.h"
 #include "login/login_dlg.h"
 #include "resource.h"
+#include "skin/bitmap_paint.h"
 
 namespace {
 
@@ -209,22 +210,8 @@ void CGameDialog::OnPaint() {
         return;
     }
     fw::CPaintDC dc(m_hWnd);
-    fw::UniqueMemoryDc memDc(::CreateCompatibleDC(dc));
-    fw::SelectGuard select(memDc.get(), m_bmpTitleBar.GetSafeHandle());
-    BITMAP bm{};
-    m_bmpTitleBar.GetObject(sizeof(bm), &bm);
-    // Stretched, not tiled, across the whole width.
-    ::StretchBlt(dc,
-                 0,
-                 0,
-                 client.right - client.left,
-                 game::kCaptionHeight,
-                 memDc.get(),
-                 0,
-                 0,
-                 bm.bmWidth,
-                 game::kCaptionHeight,
-                 SRCCOPY);
+    // The texture (as high as the bar) is stretched, not tiled, across the whole width.
+    skin::StretchBitmap(dc, {0, 0, client.right - client.left, game::kCaptionHeight}, m_bmpTitleBar);
     fw::CDialogEx::OnPaint();
 }
 

@@ -44,26 +44,6 @@ POINT Centre(HWND hwnd) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-bool Pump(const std::function<bool()>& done, DWORD timeoutMs) {
-    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (::GetTickCount64() >= deadline) return done();
-        MSG peek;
-        if (::PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (peek.message == WM_QUIT) return done();
-            fw::PumpOneMessage();
-        } else {
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-    }
-    return true;
-}
-
-void PumpFor(DWORD ms) {
-    const ULONGLONG deadline = ::GetTickCount64() + ms;
-    Pump([&] { return ::GetTickCount64() >= deadline; }, ms + 1000);
-}
-
 int TakeQuitCode(DWORD timeoutMs) {
     int code = -1;
     const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
@@ -83,17 +63,8 @@ int TakeQuitCode(DWORD timeoutMs) {
     return code;
 }
 
-void SendPointerMove(POINT p) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (p.x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN);
-    in.mi.dy = (p.y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(1, &in, sizeof(in));
-}
-
 void MoveTo(POINT p) {
-    SendPointerMove(p);
+    testing_support::SendPointerTo(p);
     Pump([&] {
         POINT now{};
         ::GetCursorPos(&now);

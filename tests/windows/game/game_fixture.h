@@ -17,6 +17,7 @@
 #include "browser/imp_idispatch.h"
 #include "game/game_dialog.h"
 #include "login/login_dlg.h"
+#include "support/pump.h"
 
 namespace game_test {
 
@@ -30,16 +31,16 @@ POINT ScreenPoint(HWND hwnd, POINT client);
 POINT Centre(HWND hwnd);
 
 // Framework pumping: every message goes through PreTranslateMessage as in the launcher.
-bool Pump(const std::function<bool()>& done, DWORD timeoutMs = 5000);
-void PumpFor(DWORD ms);
+inline bool Pump(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
+    return testing_support::PumpFrameworkUntil(done, timeoutMs);
+}
+inline void PumpFor(DWORD ms) { testing_support::PumpFramework(ms); }
 // Pumps until the thread's WM_QUIT comes and returns its code; -1 when none came.
 int TakeQuitCode(DWORD timeoutMs);
 
 // Real input at screen points. MoveTo waits for the pointer through the framework pump,
-// so the tooltip sees the move; SendPointerMove only queues it (for use inside a loop
-// that must get the move itself, such as the system's move loop).
+// so the tooltip sees the move (testing_support::SendPointerTo only sends it).
 void MoveTo(POINT p);
-void SendPointerMove(POINT p);
 void ClickAt(POINT p);
 void DoubleClickAt(POINT p);
 void PressKey(WORD vk);

@@ -468,7 +468,7 @@ TEST_F(GameWindowTest, TheTitleBarDragsTheWindowInNormalModeOnly) {
         auto step = std::make_shared<std::function<void(int)>>();
         *step = [&, step](int i) {
             if (i <= 4) {
-                SendPointerMove({p.x + 15 * i, p.y + 10 * i});
+                testing_support::SendPointerTo({p.x + 15 * i, p.y + 10 * i});
                 testing_support::PostDelayed(60, [step, i] { (*step)(i + 1); });
                 return;
             }

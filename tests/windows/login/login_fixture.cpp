@@ -43,26 +43,6 @@ INT_PTR LoginFixture::Run(const std::function<void(CLoginDlg&)>& during) {
     return result;
 }
 
-bool PumpFrameworkUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (::GetTickCount64() >= deadline) return done();
-        MSG msg;
-        if (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (msg.message == WM_QUIT) return done(); // left for the modal loop
-            fw::PumpOneMessage();
-        } else {
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-    }
-    return true;
-}
-
-void PumpFramework(DWORD ms) {
-    const ULONGLONG deadline = ::GetTickCount64() + ms;
-    PumpFrameworkUntil([&] { return ::GetTickCount64() >= deadline; }, ms + 1000);
-}
-
 int TakeQuitCode() {
     MSG msg;
     if (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return static_cast<int>(msg.wParam);

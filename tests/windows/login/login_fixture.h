@@ -15,6 +15,7 @@
 #include "browser/imp_idispatch.h"
 #include "login/login_active_dlg.h"
 #include "login/login_dlg.h"
+#include "support/pump.h"
 
 namespace login_test {
 
@@ -32,10 +33,8 @@ struct LoginFixture : ::testing::Test {
     CCustomOccManager manager;
 };
 
-// Dispatches messages through the framework's loop step (dialog keys included) for ms.
-void PumpFramework(DWORD ms);
-// The same until done() holds or timeoutMs passes; returns done().
-bool PumpFrameworkUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+using testing_support::PumpFramework;
+using testing_support::PumpFrameworkUntil;
 
 // The WM_QUIT code waiting in this thread's queue, or -1 when none waits.
 int TakeQuitCode();

@@ -69,17 +69,6 @@ void ClickConfirmButton(HWND confirm, int id) {
     Click();
 }
 
-// The pointer to a screen point through the system's input, without pumping: inside the
-// system's move loop only that loop may take the mouse messages.
-void SendPointerTo(POINT p) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (p.x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN);
-    in.mi.dy = (p.y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(1, &in, sizeof(in));
-}
-
 // A press at `from`, moves to `to` and the release there. The press starts the system's
 // move loop, which runs until the release; the rest comes from timers inside that loop.
 void Drag(POINT from, POINT to) {

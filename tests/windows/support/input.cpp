@@ -6,13 +6,17 @@
 
 namespace testing_support {
 
-void MovePointer(POINT p) {
+void SendPointerTo(POINT p) {
     INPUT in{};
     in.type = INPUT_MOUSE;
     in.mi.dx = (p.x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN);
     in.mi.dy = (p.y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN);
     in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     ::SendInput(1, &in, sizeof(in));
+}
+
+void MovePointer(POINT p) {
+    SendPointerTo(p);
     PumpUntil([&] {
         POINT now{};
         ::GetCursorPos(&now);

@@ -11,6 +11,9 @@ namespace testing_support {
 
 // Moves the pointer to a screen point and waits until the system reports it there.
 void MovePointer(POINT p);
+// Only sends the move, without pumping: inside a loop that must take the mouse messages
+// itself (the system's move loop).
+void SendPointerTo(POINT p);
 // Presses or releases the left button where the pointer is.
 void PressLeft(bool down);
 // A left click where the pointer is.

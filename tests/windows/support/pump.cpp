@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+#include "framework/message_loop.h"
+
 namespace testing_support {
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
@@ -29,6 +31,26 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
 void PumpFor(DWORD ms) {
     const ULONGLONG deadline = ::GetTickCount64() + ms;
     PumpUntil([&] { return ::GetTickCount64() >= deadline; }, ms + 1000);
+}
+
+bool PumpFrameworkUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (::GetTickCount64() >= deadline) return done();
+        MSG msg;
+        if (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (msg.message == WM_QUIT) return done();
+            fw::PumpOneMessage();
+        } else {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
+    return true;
+}
+
+void PumpFramework(DWORD ms) {
+    const ULONGLONG deadline = ::GetTickCount64() + ms;
+    PumpFrameworkUntil([&] { return ::GetTickCount64() >= deadline; }, ms + 1000);
 }
 
 namespace {

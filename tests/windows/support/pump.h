@@ -13,6 +13,12 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 // Dispatches whatever is queued now, for about ms milliseconds.
 void PumpFor(DWORD ms);
 
+// The same through the framework's loop step, as the launcher's own loops run: every
+// message goes through PreTranslateMessage (dialog keys, tooltips). A WM_QUIT is left in
+// the queue for the caller or an enclosing modal loop.
+bool PumpFrameworkUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+void PumpFramework(DWORD ms);
+
 // Runs action on this thread's queue after delayMs, from inside whatever message
 // loop is running then (a modal loop included).
 void PostDelayed(DWORD delayMs, std::function<void()> action);

@@ -1,0 +1,19 @@
+// Painting shared by the skinned dialogs: a bitmap stretched over an area, and a text
+// control laid over the picture its dialog already shows under it.
+#pragma once
+
+#include <windows.h>
+
+#include "framework/gdi.h"
+#include "framework/wnd.h"
+
+namespace skin {
+
+// Stretches the whole bitmap over `to` in the DC (SRCCOPY).
+void StretchBitmap(HDC dc, const RECT& to, const fw::CBitmap& bitmap);
+
+// Copies the pixels `parent` shows under `control` into the control's DC at (0, 0), so
+// that a control which paints no background of its own stands on its parent's picture.
+void CopyParentPictureUnder(const fw::CWnd& parent, const fw::CWnd& control, HDC controlDc);
+
+} // namespace skin
