@@ -3,12 +3,15 @@
 #include "browser_fixture.h"
 
 #include "framework/occ_site.h"
+#include "support/browser_events.h"
 #include "support/http_server.h"
 
 using namespace browser_test;
+using testing_support::FireUrlEvent;
 using testing_support::HttpServer;
 using testing_support::PostDelayed;
 using testing_support::PumpUntil;
+using testing_support::UrlPassing;
 
 namespace {
 
@@ -261,58 +264,14 @@ TEST_F(EventSink, BeforeNavigate2CancelIsConvertedBothWays) {
         SCOPED_TRACE(testing::Message() << "url " << Narrow(c.url) << " passes " << c.controlPasses);
         dlg.events.clear();
         dlg.otherwise = c.policy;
-        VARIANT url, empty;
-        ::VariantInit(&url);
-        ::VariantInit(&empty);
-        url.vt = VT_BSTR;
-        url.bstrVal = ::SysAllocString(c.url);
         VARIANT_BOOL cancel = c.controlPasses;
-        VARIANT args[7];
-        for (VARIANT& a : args)
-            ::VariantInit(&a);
-        args[0].vt = VT_BYREF | VT_BOOL;
-        args[0].pboolVal = &cancel;
-        for (int i = 1; i <= 4; ++i) {
-            args[i].vt = VT_BYREF | VT_VARIANT;
-            args[i].pvarVal = &empty;
-        }
-        args[5].vt = VT_BYREF | VT_VARIANT;
-        args[5].pvarVal = &url;
-        args[6].vt = VT_DISPATCH;
-        args[6].pdispVal = nullptr;
-        DISPPARAMS params{args, nullptr, 7, 0};
-        EXPECT_EQ(
-            sink->Invoke(
-                DISPID_BEFORENAVIGATE2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
-            S_OK);
+        EXPECT_EQ(testing_support::FireBeforeNavigate2(sink, c.url, nullptr, &cancel), S_OK);
         EXPECT_EQ(cancel, c.expectWrittenBack);
         ASSERT_EQ(dlg.events.size(), 1u);
         EXPECT_EQ(dlg.events[0].url, c.url);
         EXPECT_EQ(dlg.events[0].cancelSeen, c.handlerSees);
-        ::VariantClear(&url);
     }
 }
-
-// The arguments of NavigateComplete2/DocumentComplete as the control passes them by
-// value: (frame, URL) in reverse order.
-struct UrlEventArgs {
-    explicit UrlEventArgs(const wchar_t* url) {
-        ::VariantInit(&args[0]);
-        ::VariantInit(&args[1]);
-        args[0].vt = VT_BSTR;
-        args[0].bstrVal = ::SysAllocString(url);
-        args[1].vt = VT_DISPATCH;
-        args[1].pdispVal = nullptr;
-    }
-    UrlEventArgs(const UrlEventArgs&) = delete;
-    UrlEventArgs& operator=(const UrlEventArgs&) = delete;
-    ~UrlEventArgs() { ::VariantClear(&args[0]); }
-    HRESULT Fire(IDispatch* sink, DISPID dispid, UINT count = 2) {
-        DISPPARAMS params{args, nullptr, count, 0};
-        return sink->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-    }
-    VARIANT args[2];
-};
 
 TEST_F(EventSink, ArgumentsByValueAndMissingArguments) {
     HostDialog dlg;
@@ -320,16 +279,17 @@ TEST_F(EventSink, ArgumentsByValueAndMissingArguments) {
     IDispatch* sink = dlg.m_browser.m_pCtrlSite->GetEventSink();
 
     // NavigateComplete2 with the URL by value.
-    UrlEventArgs done(L"http://h/done");
-    EXPECT_EQ(done.Fire(sink, DISPID_NAVIGATECOMPLETE2), S_OK);
+    const wchar_t* done = L"http://h/done";
+    EXPECT_EQ(FireUrlEvent(sink, DISPID_NAVIGATECOMPLETE2, done, UrlPassing::ByValue), S_OK);
     ASSERT_EQ(dlg.events.size(), 1u);
     EXPECT_EQ(dlg.events[0].dispid, DISPID_NAVIGATECOMPLETE2);
     EXPECT_EQ(dlg.events[0].url, L"http://h/done");
 
     // Too few arguments never reach the handler.
-    EXPECT_EQ(done.Fire(sink, DISPID_BEFORENAVIGATE2, 1), DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(FireUrlEvent(sink, DISPID_BEFORENAVIGATE2, done, UrlPassing::ByValue, nullptr, 1),
+              DISP_E_BADPARAMCOUNT);
     // An event the table does not list is accepted and ignored.
-    EXPECT_EQ(done.Fire(sink, DISPID_DOCUMENTCOMPLETE), S_OK);
+    EXPECT_EQ(FireUrlEvent(sink, DISPID_DOCUMENTCOMPLETE, done), S_OK);
     EXPECT_EQ(dlg.events.size(), 1u);
 }
 
@@ -352,14 +312,16 @@ TEST_F(EventSink, DerivedTablesChainToTheirBase) {
     DerivedHost dlg;
     ASSERT_TRUE(dlg.Create(kHostTemplate));
     IDispatch* sink = dlg.m_browser.m_pCtrlSite->GetEventSink();
-    UrlEventArgs args(L"http://h/");
-    EXPECT_EQ(args.Fire(sink, DISPID_DOCUMENTCOMPLETE), S_OK);
-    EXPECT_EQ(args.Fire(sink, DISPID_NAVIGATECOMPLETE2), S_OK);
+    EXPECT_EQ(FireUrlEvent(sink, DISPID_DOCUMENTCOMPLETE, L"http://h/"), S_OK);
+    EXPECT_EQ(FireUrlEvent(sink, DISPID_NAVIGATECOMPLETE2, L"http://h/"), S_OK);
     EXPECT_EQ(dlg.documentsCompleted, 1);
     ASSERT_EQ(dlg.events.size(), 1u) << "the base's NavigateComplete2 handler still runs";
     EXPECT_EQ(dlg.events[0].dispid, DISPID_NAVIGATECOMPLETE2);
     // Events of another control id are not this table's.
-    DISPPARAMS params{args.args, nullptr, 2, 0};
+    VARIANT args[2];
+    ::VariantInit(&args[0]);
+    ::VariantInit(&args[1]);
+    DISPPARAMS params{args, nullptr, 2, 0};
     EXPECT_FALSE(fw::DispatchEvent(dlg, kBrowserId + 1, DISPID_NAVIGATECOMPLETE2, &params, nullptr));
 }
 

@@ -17,11 +17,13 @@
 #include "login/login_active_dlg.h"
 #include "quarantine.h"
 #include "resource.h"
+#include "support/browser_events.h"
 #include "support/input.h"
 #include "support/pump.h"
 #include "support/screen.h"
 
 using namespace game_test;
+using testing_support::FireUrlEvent;
 using testing_support::Keys;
 using testing_support::PostDelayed;
 using testing_support::ScreenRect;
@@ -281,23 +283,12 @@ TEST_F(GameWindowTest, LeaveGameAfterTheOwnerTookTheWindowWithIt) {
 
 TEST_F(GameWindowTest, TheFirstCompletedNavigationShowsThePage) {
     CGameDialog& g = Enter();
-    // The control's NavigateComplete2, as it would fire it at the window's event sink.
+    // The control's NavigateComplete2, fired at the window's event sink as the control would.
+    ASSERT_NE(g.m_browser.m_pCtrlSite, nullptr);
     EXPECT_FALSE(g.m_browser.IsWindowVisible());
+    IDispatch* sink = g.m_browser.m_pCtrlSite->GetEventSink();
     const auto complete = [&] {
-        VARIANT url;
-        ::VariantInit(&url);
-        url.vt = VT_BSTR;
-        url.bstrVal = ::SysAllocString(L"http://127.0.0.1/game?client=1");
-        VARIANT args[2];
-        args[1].vt = VT_DISPATCH;
-        args[1].pdispVal = nullptr;
-        args[0].vt = VT_BYREF | VT_VARIANT;
-        args[0].pvarVal = &url;
-        DISPPARAMS params{args, nullptr, 2, 0};
-        HRESULT result = E_FAIL;
-        EXPECT_TRUE(fw::DispatchEvent(g, IDC_BROWSER, DISPID_NAVIGATECOMPLETE2, &params, &result));
-        EXPECT_EQ(result, S_OK);
-        ::VariantClear(&url);
+        EXPECT_EQ(FireUrlEvent(sink, DISPID_NAVIGATECOMPLETE2, L"http://127.0.0.1/game?client=1"), S_OK);
     };
     complete();
     EXPECT_TRUE(g.m_browser.IsWindowVisible());

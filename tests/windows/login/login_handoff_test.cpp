@@ -10,6 +10,7 @@
 #include "framework/occ_site.h"
 #include "game/game_dialog.h"
 #include "login_fixture.h"
+#include "support/browser_events.h"
 #include "support/http_server.h"
 #include "support/pump.h"
 
@@ -125,31 +126,8 @@ TEST_F(LoginHandOff, ASubFrameNavigationToAGameAddressIsHandedOffToo) {
             const std::wstring url = server.Url(path);
             const bool game = std::wstring(path).find(L"client=1") != std::wstring::npos;
             SCOPED_TRACE(testing::Message() << Narrow(url));
-            VARIANT urlValue, empty;
-            ::VariantInit(&urlValue);
-            ::VariantInit(&empty);
-            urlValue.vt = VT_BSTR;
-            urlValue.bstrVal = ::SysAllocString(url.c_str());
             VARIANT_BOOL cancel = VARIANT_FALSE;
-            VARIANT args[7];
-            for (VARIANT& a : args)
-                ::VariantInit(&a);
-            args[0].vt = VT_BYREF | VT_BOOL;
-            args[0].pboolVal = &cancel;
-            for (int i = 1; i <= 4; ++i) {
-                args[i].vt = VT_BYREF | VT_VARIANT;
-                args[i].pvarVal = &empty;
-            }
-            args[5].vt = VT_BYREF | VT_VARIANT;
-            args[5].pvarVal = &urlValue;
-            args[6].vt = VT_DISPATCH;
-            args[6].pdispVal = &frame;
-            DISPPARAMS params{args, nullptr, 7, 0};
-            EXPECT_EQ(
-                sink->Invoke(
-                    DISPID_BEFORENAVIGATE2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
-                S_OK);
-            ::VariantClear(&urlValue);
+            EXPECT_EQ(FireBeforeNavigate2(sink, url.c_str(), &frame, &cancel), S_OK);
             if (game) {
                 EXPECT_EQ(cancel, VARIANT_TRUE);
                 EXPECT_EQ(RequestsFor("/frame?client=1"), 1u) << "the game window's browser asked for it";

@@ -13,6 +13,7 @@
 #include "login_fixture.h"
 #include "resource.h"
 #include "skin/gdiplus_png.h"
+#include "support/browser_events.h"
 #include "support/input.h"
 #include "support/pump.h"
 #include "support/screen.h"
@@ -167,32 +168,21 @@ TEST_F(LoginWindows, ThePageWindowLiesAboveTheFaceAndTheCloseButtonAboveTheMinim
     });
 }
 
-// The arguments of NavigateComplete2/DocumentComplete as the control passes them.
-HRESULT FireUrlEvent(CLoginActiveDlg& page, DISPID dispid, const wchar_t* url) {
-    VARIANT args[2];
-    ::VariantInit(&args[0]);
-    ::VariantInit(&args[1]);
-    args[0].vt = VT_BSTR;
-    args[0].bstrVal = ::SysAllocString(url);
-    args[1].vt = VT_DISPATCH;
-    args[1].pdispVal = nullptr;
-    DISPPARAMS params{args, nullptr, 2, 0};
-    IDispatch* sink = page.m_browser.m_pCtrlSite->GetEventSink();
-    const HRESULT hr = sink->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-    ::VariantClear(&args[0]);
-    return hr;
+// NavigateComplete2/DocumentComplete at the page window's sink, as the control fires them.
+HRESULT FirePageEvent(CLoginActiveDlg& page, DISPID dispid, const wchar_t* url) {
+    return FireUrlEvent(page.m_browser.m_pCtrlSite->GetEventSink(), dispid, url);
 }
 
 TEST_F(LoginWindows, TheBrowserAppearsWithTheFirstNavigateComplete2) {
     Run([&](CLoginDlg& dlg) {
         CLoginActiveDlg& page = *dlg.m_pActiveDlg;
         ASSERT_NE(page.m_browser.m_pCtrlSite, nullptr);
-        EXPECT_EQ(FireUrlEvent(page, DISPID_DOCUMENTCOMPLETE, L"http://127.0.0.1/client"), S_OK);
+        EXPECT_EQ(FirePageEvent(page, DISPID_DOCUMENTCOMPLETE, L"http://127.0.0.1/client"), S_OK);
         EXPECT_FALSE(page.m_browser.IsWindowVisible()) << "DocumentComplete changes nothing";
-        EXPECT_EQ(FireUrlEvent(page, DISPID_NAVIGATECOMPLETE2, L"http://127.0.0.1/client"), S_OK);
+        EXPECT_EQ(FirePageEvent(page, DISPID_NAVIGATECOMPLETE2, L"http://127.0.0.1/client"), S_OK);
         EXPECT_TRUE(page.m_browser.IsWindowVisible());
         EXPECT_EQ(Placement(page.m_hWnd, page.m_browser.m_hWnd), (std::vector<long>{560, 177, 631, 446}));
-        EXPECT_EQ(FireUrlEvent(page, DISPID_NAVIGATECOMPLETE2, L"http://127.0.0.1/frame"), S_OK);
+        EXPECT_EQ(FirePageEvent(page, DISPID_NAVIGATECOMPLETE2, L"http://127.0.0.1/frame"), S_OK);
         EXPECT_TRUE(page.m_browser.IsWindowVisible());
         dlg.PostMessage(WM_CLOSE);
     });
