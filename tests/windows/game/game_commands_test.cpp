@@ -119,7 +119,7 @@ TEST_F(GameWindowTest, ExitQuestionFromEveryPlaceYesQuitsWith16NoChangesNothing)
                         ClickAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
                     },
                     &shown);
-                MoveTo({700, 500});
+                testing_support::MovePointer({700, 500});
                 g.PostMessage(WM_TRAYNOTIFY, 128, WM_RBUTTONUP);
                 ASSERT_TRUE(Pump([&] { return shown; }));
             }
@@ -137,7 +137,7 @@ TEST_F(GameWindowTest, TrayMenuDismissedDoesNothing) {
     const NOTIFYICONDATAW nid = g.m_nidTray;
     bool shown = false;
     WhenMenuShows([](HWND, RECT) { Keys({{VK_ESCAPE, true}, {VK_ESCAPE, false}}); }, &shown);
-    MoveTo({700, 500});
+    testing_support::MovePointer({700, 500});
     EXPECT_EQ(g.SendMessage(WM_TRAYNOTIFY, 128, WM_RBUTTONUP), 0);
     EXPECT_TRUE(shown);
     PumpFor(800);

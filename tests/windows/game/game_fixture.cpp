@@ -63,23 +63,13 @@ int TakeQuitCode(DWORD timeoutMs) {
     return code;
 }
 
-void MoveTo(POINT p) {
-    testing_support::SendPointerTo(p);
-    Pump([&] {
-        POINT now{};
-        ::GetCursorPos(&now);
-        return now.x == p.x && now.y == p.y;
-    });
-    PumpFor(50);
-}
-
 void ClickAt(POINT p) {
-    MoveTo(p);
+    testing_support::MovePointer(p);
     Click();
 }
 
 void DoubleClickAt(POINT p) {
-    MoveTo(p);
+    testing_support::MovePointer(p);
     Click();
     Click();
 }
@@ -151,7 +141,7 @@ void GameWindowTest::SetUp() {
     login = new CLoginDlg;
     ASSERT_TRUE(login->Create(IDD_LOGIN_SKIN, nullptr));
     app.m_pMainWnd = login;
-    MoveTo({5, 895});
+    testing_support::MovePointer({5, 895});
 }
 
 void GameWindowTest::TearDown() {

@@ -38,9 +38,7 @@ inline void PumpFor(DWORD ms) { testing_support::PumpFramework(ms); }
 // Pumps until the thread's WM_QUIT comes and returns its code; -1 when none came.
 int TakeQuitCode(DWORD timeoutMs);
 
-// Real input at screen points. MoveTo waits for the pointer through the framework pump,
-// so the tooltip sees the move (testing_support::SendPointerTo only sends it).
-void MoveTo(POINT p);
+// Real input at screen points (testing_support::MovePointer moves the pointer).
 void ClickAt(POINT p);
 void DoubleClickAt(POINT p);
 void PressKey(WORD vk);

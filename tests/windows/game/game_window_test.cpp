@@ -225,7 +225,7 @@ TEST_F(GameWindowTest, EveryTransitionDrivenAsAPlayerDoes) {
         EXPECT_TRUE(g.IsWindowVisible());
         EXPECT_FALSE(g.IsIconic());
         ExpectMode(g, s.mode);
-        MoveTo({5, 895});
+        testing_support::MovePointer({5, 895});
         PumpFor(300); // past the double-click time
     }
 }
@@ -412,10 +412,10 @@ TEST_F(GameWindowTest, TooltipsOnlyOnTheWindowButtons) {
             ClickAt(Centre(g.m_btnRestore.m_hWnd));
             ASSERT_TRUE(WaitForMode(*this, g, c.mode));
         }
-        MoveTo(TitleGap(g));
+        testing_support::MovePointer(TitleGap(g));
         ASSERT_TRUE(Pump([&] { return !::IsWindowVisible(tip); }, 3000));
         PumpFor(300);
-        MoveTo(Centre(c.button.m_hWnd));
+        testing_support::MovePointer(Centre(c.button.m_hWnd));
         if (!c.text) {
             PumpFor(1500);
             EXPECT_FALSE(::IsWindowVisible(tip));
@@ -460,7 +460,7 @@ TEST_F(GameWindowTest, TheTitleBarDragsTheWindowInNormalModeOnly) {
         const RECT before = ScreenRect(g.m_hWnd);
         const POINT p = TitleGap(g);
         g_captionPresses.clear();
-        MoveTo(p);
+        testing_support::MovePointer(p);
         PressLeft(true);
         // The system's move loop runs inside the press: the moves and the release come
         // from timers that fire inside it.

@@ -17,13 +17,15 @@ void SendPointerTo(POINT p) {
 
 void MovePointer(POINT p) {
     SendPointerTo(p);
-    PumpUntil([&] {
+    // Through the framework's loop step, so that PreTranslateMessage (tooltips) sees the
+    // moves as it does in the launcher.
+    PumpFrameworkUntil([&] {
         POINT now{};
         ::GetCursorPos(&now);
         return now.x == p.x && now.y == p.y;
     });
     // Let the windows under the pointer see the move (hover tracking, cursor).
-    PumpFor(50);
+    PumpFramework(50);
 }
 
 void PressLeft(bool down) {

@@ -9,7 +9,8 @@
 
 namespace testing_support {
 
-// Moves the pointer to a screen point and waits until the system reports it there.
+// Moves the pointer to a screen point and waits, pumping through the framework, until the
+// system reports it there.
 void MovePointer(POINT p);
 // Only sends the move, without pumping: inside a loop that must take the mouse messages
 // itself (the system's move loop).
