@@ -42,7 +42,6 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     // Starts the worker on CleanThreadProc; null when it cannot be started.
     virtual HANDLE BeginWorker();
 
@@ -50,6 +49,7 @@ protected:
     HBRUSH OnCtlColor(fw::CDC* dc, fw::CWnd* wnd, UINT ctlType);
     void OnTimer(UINT_PTR id);
     LRESULT OnCleanDone(WPARAM wp, LPARAM lp);
+    void OnDestroy();
 
     static unsigned __stdcall CleanThreadProc(void* param);
 

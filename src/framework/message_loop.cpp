@@ -36,4 +36,12 @@ bool PumpOneMessage() {
     return true;
 }
 
+void WaitAnsweringSentMessages(HANDLE object) noexcept {
+    while (::MsgWaitForMultipleObjects(1, &object, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        // Peeking delivers the pending sent messages; posted ones stay queued.
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
 } // namespace fw

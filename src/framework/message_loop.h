@@ -1,6 +1,8 @@
 // The framework's one message loop step, shared by CWinApp::Run and every modal loop.
 #pragma once
 
+#include <windows.h>
+
 namespace fw {
 
 // Retrieves one message and records it as the application's current one; walks
@@ -16,5 +18,10 @@ template <typename F> bool PumpMessagesWhile(const F& keepGoing) {
         if (!PumpOneMessage()) return false;
     return true;
 }
+
+// Waits until `object` is signalled, answering meanwhile the messages other threads send
+// to this thread's windows (nothing posted is taken from the queue): a thread waited for
+// may itself be waiting on such a send.
+void WaitAnsweringSentMessages(HANDLE object) noexcept;
 
 } // namespace fw
