@@ -112,10 +112,16 @@ start_on_free_port() {
 # sets LAUNCHER_PID. Its output goes to $E2E_TMP/launcher.log.
 start_launcher() {
     launcher_copy "$EXE"
-    wine "$COPY" >"$E2E_TMP/launcher.log" 2>&1 &
+    start_launcher_as_is "$COPY"
+}
+
+# start_launcher_as_is <exe>: starts exactly that executable (a Unix or Windows path), with
+# the login address compiled into it, as start_launcher does.
+start_launcher_as_is() {
+    wine "$1" >"$E2E_TMP/launcher.log" 2>&1 &
     LAUNCHER_PID=$!
     track "$LAUNCHER_PID"
-    log "started $(basename "$EXE") (pid $LAUNCHER_PID)"
+    log "started $1 (pid $LAUNCHER_PID)"
 }
 
 # find_windows <title>: ids of the visible X windows of the launcher process whose name
