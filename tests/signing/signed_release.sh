@@ -12,11 +12,11 @@
 #      is signed, fail the build with one line saying so and leave no unsigned or
 #      half-signed file behind;
 #   5. neither password appears anywhere in the tree or in the build output.
-# Called as: bash signed_release.sh <QorviSolvane.exe> <build-dir> <run_in_job.exe> <tree>
-#                                   <cmake> <generator> <toolchain file>
+# The tree is configured with the operator's preset "release", in another folder.
+# Called as: bash signed_release.sh <QorviSolvane.exe> <build-dir> <run_in_job.exe> <tree> <cmake>
 source "$(dirname "$0")/../e2e/lib.sh"
-USAGE="usage: $0 <QorviSolvane.exe> <build-dir> <run_in_job.exe> <tree> <cmake> <generator> <toolchain>"
-RUN_IN_JOB=${3:?$USAGE} TREE=${4:?$USAGE} CMAKE=${5:?$USAGE} GENERATOR=${6:?$USAGE} TOOLCHAIN=${7:?$USAGE}
+USAGE="usage: $0 <QorviSolvane.exe> <build-dir> <run_in_job.exe> <tree> <cmake>"
+RUN_IN_JOB=${3:?$USAGE} TREE=${4:?$USAGE} CMAKE=${5:?$USAGE}
 e2e_init "$1" "$2"
 for tool in openssl osslsigncode python3; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup-deps.sh)"
@@ -58,11 +58,10 @@ configure() {
     local log=$1
     shift
     BUILD_LOGS+=("$log")
-    "$CMAKE" -S "$REPO_DIR" -B "$TREE" -G "$GENERATOR" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-        -DCMAKE_BUILD_TYPE=Release -DLAUNCHER_BUILD_TESTS=OFF -DLAUNCHER_LOGIN_URL="$(login_url_of_build)" \
+    (cd "$REPO_DIR" && "$CMAKE" --preset release -B "$TREE" -DLAUNCHER_LOGIN_URL="$(login_url_of_build)" \
         -DLAUNCHER_PRODUCT_NAME="$PRODUCT_NAME" -DLAUNCHER_COMPANY_NAME="$COMPANY_NAME" \
         -DLAUNCHER_SIGN_CERT= -DLAUNCHER_SIGN_KEY= -DLAUNCHER_SIGN_PASSWORD_FILE= \
-        -DLAUNCHER_SIGN_PASSWORD_ENV=QS_TEST_SIGN_PASSWORD "$@" </dev/null >"$log" 2>&1 ||
+        -DLAUNCHER_SIGN_PASSWORD_ENV=QS_TEST_SIGN_PASSWORD "$@") </dev/null >"$log" 2>&1 ||
         fail "configuring the signed tree failed:"$'\n'"$(tail -20 "$log")"
 }
 
