@@ -66,7 +66,7 @@ if [ -n "$pfx" ]; then args+=(-pkcs12 "$pfx"); else args+=(-certs "$cert" -key "
 [ -n "$description" ] && args+=(-n "$description")
 [ -n "$timestamp" ] && args+=(-ts "$timestamp")
 args+=(-in "$file" -out "$work/signed")
-if [ -n "$password_env" ]; then
+if [ -n "$password_env" ] && [ -n "${!password_env}" ]; then
     # printf is a shell builtin: the password goes into the pipe, not onto a command line.
     osslsigncode "${args[@]}" -readpass <(printf '%s' "${!password_env}") >"$work/log" 2>&1
 elif [ -n "$password_file" ]; then

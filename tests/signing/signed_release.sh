@@ -131,6 +131,18 @@ expect_no_leftovers() {
     [ ! -e "$failed" ] || fail "$1 left the file it failed to sign behind: $failed"
 }
 
+# 0. The build this test belongs to sets no certificate: it signs nothing and keeps the
+# default names.
+for file in "$EXE" "$BUILD_DIR"/QorviSolvane-*-setup.exe; do
+    [ -f "$file" ] || continue
+    osslsigncode extract-signature -in "$file" -out "$E2E_TMP/signature" >/dev/null 2>&1 &&
+        fail "$file of the build without a certificate is signed"
+    for key in ProductName CompanyName; do
+        [ "$(version_string "$file" "$key")" = QorviSolvane ] || fail "$file: $key is not the default, QorviSolvane"
+    done
+done
+log "the build without a certificate: nothing signed, default names"
+
 # 1. The signed build.
 log "configuring and building the signed tree $TREE (the first run compiles everything)"
 configure "$E2E_TMP/configure.log" -DLAUNCHER_SIGN_PFX="$PFX"
