@@ -70,6 +70,9 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "Copyright (C) ${COMP
 ; A signing build signs the uninstaller before it is packed, then the finished setup program
 ; (the launcher inside was signed when it was linked). A failed signature fails the build.
 !ifdef SIGN_COMMAND
+  !if ${NSIS_PACKEDVERSION} < 0x03008000
+    !error "signing the uninstaller (!uninstfinalize) needs NSIS 3.08 or later"
+  !endif
   !uninstfinalize '"${SIGN_COMMAND}" "%1"' = 0
   !finalize '"${SIGN_COMMAND}" "%1"' = 0
 !endif
