@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A signed release, as an operator builds it, with a throwaway CA and code-signing
 # certificate made here by openssl:
+#   0. the build this test belongs to, with no certificate set, signs nothing and keeps the
+#      default names;
 #   1. a tree configured with the certificate (a PFX whose password is in an environment
 #      variable) and other product and company names builds the launcher and the setup
 #      program; both carry one valid SHA-256 signature by that certificate (osslsigncode
