@@ -115,6 +115,19 @@ TEST_F(ConfirmDlgTest, GeometryTextsAndFontInBothModes) {
             EXPECT_STREQ(question.lfFaceName, dialogFont.lfFaceName) << "the template's face";
             EXPECT_EQ(question.lfWeight, dialogFont.lfWeight);
             EXPECT_EQ(question.lfHeight, -13) << "the template's 10 points at 96 DPI";
+
+            // The question, wrapped in its control as the control wraps it, ends above the buttons.
+            HWND text = ::GetDlgItem(h, IDC_CONFIRM_TEXT);
+            HDC dc = ::GetDC(text);
+            HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(text, WM_GETFONT, 0, 0)));
+            RECT wrapped{0, 0, 200, 0};
+            ::DrawTextW(dc, c.question, -1, &wrapped, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+            TEXTMETRICW metrics{};
+            ::GetTextMetricsW(dc, &metrics);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(text, dc);
+            EXPECT_LE(wrapped.bottom / metrics.tmHeight, 2) << "at most two lines";
+            EXPECT_LE(34 + wrapped.bottom, 72) << "clear of the buttons at y = 72";
             dlg.EndDialog(IDCANCEL);
         });
         EXPECT_EQ(result, IDCANCEL);
