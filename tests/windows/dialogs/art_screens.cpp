@@ -67,7 +67,11 @@ std::function<bool()> g_step;
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
     ::KillTimer(nullptr, id);
-    if (g_step && !g_step()) ::SetTimer(nullptr, 0, 50, &Tick);
+    if (!g_step) return;
+    if (g_step())
+        g_step = nullptr;
+    else
+        ::SetTimer(nullptr, 0, 50, &Tick);
 }
 
 // Runs `action` inside the dialog's modal loop once it is shown and painted.
