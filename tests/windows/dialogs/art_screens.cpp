@@ -92,9 +92,9 @@ public:
     HeldPlatform() : m_gate(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
     ~HeldPlatform() override { ::CloseHandle(m_gate); }
     void Release() { ::SetEvent(m_gate); }
-    clean::SearchHandle FindFirstUrlEntry(void*, std::uint32_t&) override {
+    clean::UrlFind FindFirstUrlEntry(void*, std::uint32_t&, clean::SearchHandle&) override {
         ::WaitForSingleObject(m_gate, 30000);
-        return clean::kNoSearch;
+        return clean::UrlFind::NoMoreEntries;
     }
     bool SpecialFolderPath(clean::SpecialFolder, std::wstring&) override { return false; }
 
