@@ -179,8 +179,13 @@ close_window() { python3 "$E2E_DIR/xclose.py" "$1" || fail "could not send the c
 
 # alt_f4 <window-id>: the keyboard's close command. Wine hands synthetic keys to its
 # active window, which is the launcher's when it is the only program on the display.
-# xdotool reports an error for the key release when the window is already gone.
-alt_f4() { xdotool key --window "$1" alt+F4 >/dev/null 2>&1 || true; }
+# xdotool reports an error for the key release when the window is already gone, and
+# Wine may then keep Alt and F4 held for whichever program comes next on the display
+# (it closed the next launcher at once): release both on the display as well.
+alt_f4() {
+    xdotool key --window "$1" alt+F4 >/dev/null 2>&1
+    xdotool keyup alt F4 >/dev/null 2>&1 || true
+}
 
 # send_keys <window-id> <key...>: synthetic key presses to the window. An xdotool error
 # (for example the window vanished half-way) is only logged: the caller checks the outcome.
