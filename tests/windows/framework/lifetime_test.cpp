@@ -114,8 +114,8 @@ FW_MESSAGE_MAP(ServerChangeWindow, fw::CDialogEx) = {
 TEST_F(Lifetime, CommandHandlerDeletesItsOwnWindowAfterANestedModalDialog) {
     bool destroyed = false;
     INT_PTR confirmResult = 0;
-    testing_support::g_poisonedDeletes = 0;
-    auto* window = new testing_support::Poisoned<ServerChangeWindow>(&destroyed, &confirmResult);
+    auto* window = new ServerChangeWindow(&destroyed, &confirmResult);
+    testing_support::WatchFree(window);
     ASSERT_TRUE(window->Create(kModelessTemplate, nullptr));
     const HWND hwnd = window->m_hWnd;
     const HWND button = window->m_btnServer.m_hWnd;
@@ -131,7 +131,7 @@ TEST_F(Lifetime, CommandHandlerDeletesItsOwnWindowAfterANestedModalDialog) {
     testing_support::PumpFor(200); // whatever the dying windows still have queued
 
     EXPECT_EQ(confirmResult, IDOK);
-    EXPECT_EQ(testing_support::g_poisonedDeletes, 1);
+    EXPECT_TRUE(testing_support::WasFreed(window)) << "freed (and poisoned) through the framework's delete";
     EXPECT_FALSE(::IsWindow(hwnd));
     EXPECT_FALSE(::IsWindow(button));
     EXPECT_EQ(fw::CWnd::FromHandlePermanent(hwnd), nullptr);
