@@ -10,6 +10,8 @@ Two levels are checked:
   areas    the folders of src/ (framework, skin, browser, dialogs, ...); the launcher's
            window areas (app, login, game) call each other by design and count as one
            area here, so only their modules are held apart.
+The tests of an area (tests/windows/<area>, beside src) may include only that area
+and the areas it includes itself, so the framework's tests stay on the framework.
 
 Usage: include-graph.py [SRC_DIR]       check the tree (default: src beside this tool)
        include-graph.py --self-test     check that the checker finds planted circles
@@ -138,11 +140,42 @@ def check(src):
         edges.update(area_of(t) for t in targets if area_of(t) != area_of(module))
     for members in circles(areas):
         failures.append("area circle: " + " -> ".join(one_path(areas, members)))
+    failures += test_area_failures(src, areas)
     for failure in failures:
         print(failure)
     if not failures:
         print(f"no include circles among {len(graph)} modules in {len(areas)} areas")
     return 1 if failures else 0
+
+
+def reachable(areas, start):
+    seen, todo = {start}, [start]
+    while todo:
+        for nxt in areas.get(todo.pop(), ()):
+            if nxt not in seen:
+                seen.add(nxt)
+                todo.append(nxt)
+    return seen
+
+
+def test_area_failures(src, areas):
+    tests = os.path.join(src, "..", "tests", "windows")
+    failures = []
+    if not os.path.isdir(tests):
+        return failures
+    src_areas = {name for name in os.listdir(src) if os.path.isdir(os.path.join(src, name))}
+    for name in sorted(os.listdir(tests)):
+        if name not in src_areas:
+            continue
+        allowed = reachable(areas, area_of(name))
+        for folder, _, names in os.walk(os.path.join(tests, name)):
+            for file in sorted(n for n in names if n.endswith(SOURCE_SUFFIXES)):
+                with open(os.path.join(folder, file), encoding="utf-8", errors="replace") as f:
+                    for included in INCLUDE.findall(f.read()):
+                        top = included.split("/", 1)[0]
+                        if "/" in included and top in src_areas and area_of(top) not in allowed:
+                            failures.append(f"tests/windows/{name}/{file} reaches above its area: {included}")
+    return failures
 
 
 def self_test():

@@ -8,7 +8,6 @@
 
 #include "framework/app.h"
 #include "framework/dialog.h"
-#include "skin/png_button.h"
 #include "support/input.h"
 #include "support/poisoned.h"
 #include "support/pump.h"
@@ -81,7 +80,7 @@ TEST_F(Lifetime, DeletingAWindowObjectRunsItsOwnDestroyHandlerWithItsMembers) {
 
 // ---------------------------------------------------------------------------------------------
 // A handler that deletes its own window object, as the server change does: a real click on
-// an image button of a modeless window, a confirmation run modally, then the delete.
+// a button of a modeless window, a confirmation run modally, then the delete.
 
 class ServerChangeWindow : public fw::CDialogEx {
     FW_DECLARE_MESSAGE_MAP()
@@ -90,7 +89,7 @@ public:
         : fw::CDialogEx(kModelessTemplate), m_destroyed(destroyed), m_confirmResult(confirmResult) {}
     ~ServerChangeWindow() override { *m_destroyed = true; }
 
-    CPngButton m_btnServer;
+    fw::CButton m_btnServer;
 
 protected:
     void DoDataExchange(fw::CDataExchange* dx) override { fw::DDX_Control(dx, 1001, m_btnServer); }
