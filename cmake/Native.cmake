@@ -16,3 +16,13 @@ if(LAUNCHER_BUILD_TESTS)
     gtest_discover_tests(native_tests)
   endif()
 endif()
+
+# The include graph of src/ has no circles (see tools/include-graph.py); the checker's own
+# planted circles come first, so a checker that finds nothing cannot pass silently.
+if(LAUNCHER_BUILD_TESTS)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME include_graph.self_test
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/include-graph.py --self-test)
+  add_test(NAME include_graph.src
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/include-graph.py ${CMAKE_SOURCE_DIR}/src)
+endif()

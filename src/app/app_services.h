@@ -3,19 +3,18 @@
 // shut-down order.
 #pragma once
 
-// Shell namespace helper of the framework; the launcher never browses folders.
+// Shell namespace helper of the framework; the launcher never browses folders. The one
+// that exists is the process's shell manager while it lives.
 class CShellManager {
 public:
-    CShellManager() { ++s_live; }
+    CShellManager() noexcept;
     CShellManager(const CShellManager&) = delete;
     CShellManager& operator=(const CShellManager&) = delete;
-    ~CShellManager() { --s_live; }
-    // How many exist now.
-    static int LiveCount() { return s_live; }
-
-private:
-    static inline int s_live = 0;
+    ~CShellManager();
 };
+
+// The process's shell manager, or null when there is none.
+CShellManager* AfxGetShellManager() noexcept;
 
 // Look of framework-drawn controls. The launcher draws all its controls itself, so the
 // default manager is only recorded.

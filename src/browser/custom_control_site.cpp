@@ -1,10 +1,11 @@
 #include "browser/custom_control_site.h"
 
-#include "browser/custom_occ_manager.h"
 #include "browser/imp_idispatch.h"
+#include "framework/occ_container.h"
 
-CCustomControlSite::CCustomControlSite(fw::COleControlContainer* container, const CCustomOccManager& manager)
-    : fw::COleControlSite(container), m_manager(manager) {}
+CCustomControlSite::CCustomControlSite(fw::COleControlContainer* container,
+                                       const ExternalObjectSource& externalSource)
+    : fw::COleControlSite(container), m_externalSource(externalSource) {}
 
 CCustomControlSite::~CCustomControlSite() = default;
 
@@ -64,7 +65,7 @@ STDMETHODIMP CCustomControlSite::XDocHostUIHandler::GetDropTarget(IDropTarget*, 
 
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::GetExternal(IDispatch** dispatch) {
     if (!dispatch) return E_POINTER;
-    CImpIDispatch* external = m_outer.m_manager.External();
+    CImpIDispatch* external = m_outer.m_externalSource.External();
     if (!external) {
         *dispatch = nullptr;
         return E_FAIL;

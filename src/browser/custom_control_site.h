@@ -8,13 +8,21 @@
 
 #include "framework/occ_site.h"
 
-class CCustomOccManager;
+class CImpIDispatch;
+
+// Where a site finds the external object for its pages, asked at each call: the
+// control-container manager, which outlives every site (it is never deleted).
+class ExternalObjectSource {
+public:
+    virtual CImpIDispatch* External() const noexcept = 0;
+
+protected:
+    ~ExternalObjectSource() = default;
+};
 
 class CCustomControlSite : public fw::COleControlSite {
 public:
-    // The manager outlives every site (it is never deleted); GetExternal asks it for the
-    // external object at each call.
-    CCustomControlSite(fw::COleControlContainer* container, const CCustomOccManager& manager);
+    CCustomControlSite(fw::COleControlContainer* container, const ExternalObjectSource& externalSource);
 
     // Answers IDocHostUIHandler for the site: an interface part that shares the
     // site's identity and reference count.
@@ -52,7 +60,7 @@ public:
     XDocHostUIHandler m_xDocHostUIHandler{*this};
 
 protected:
-    const CCustomOccManager& m_manager;
+    const ExternalObjectSource& m_externalSource;
 
     ~CCustomControlSite() override;
     void* FindInterface(REFIID riid) override;

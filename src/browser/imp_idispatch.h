@@ -11,14 +11,11 @@ class CImpIDispatch final : public IDispatch {
 public:
     static constexpr DISPID DISPID_XXYYZZ = 12345;
 
-    CImpIDispatch() noexcept { ++s_live; }
+    CImpIDispatch() noexcept = default;
     CImpIDispatch(const CImpIDispatch&) = delete;
     CImpIDispatch& operator=(const CImpIDispatch&) = delete;
     // Deleted through its own type only.
-    ~CImpIDispatch() { --s_live; }
-
-    // How many exist now (the shut-down order is checked against it).
-    static int LiveCount() noexcept { return s_live; }
+    ~CImpIDispatch() = default;
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP_(ULONG) AddRef() override;
@@ -31,7 +28,4 @@ public:
                         VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
 
     LONG m_cRef = 0;
-
-private:
-    static inline int s_live = 0;
 };

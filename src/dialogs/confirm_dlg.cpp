@@ -91,3 +91,11 @@ HBRUSH CConfirmDlg::OnCtlColor(fw::CDC* dc, fw::CWnd* wnd, UINT ctlType) {
     skin::CopyParentPictureUnder(*this, *wnd, *dc);
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }
+
+bool ConfirmExit() {
+    CConfirmDlg dlg;
+    dlg.m_nMode = CONFIRM_EXIT_GAME;
+    if (dlg.DoModal() != IDOK) return false;
+    ::PostQuitMessage(kExitConfirmedCode);
+    return true;
+}

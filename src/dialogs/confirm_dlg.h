@@ -9,6 +9,10 @@
 constexpr int CONFIRM_EXIT_GAME = 0;
 constexpr int CONFIRM_CHANGE_SERVER = 1;
 
+// The process exit code after the player confirmed leaving: quitting the main loop with it
+// ends the process with it.
+constexpr int kExitConfirmedCode = 16;
+
 class CConfirmDlg : public fw::CDialogEx {
     FW_DECLARE_RUNTIME_CLASS(CConfirmDlg)
     FW_DECLARE_MESSAGE_MAP()
@@ -35,3 +39,7 @@ protected:
     void OnPaint();
     HBRUSH OnCtlColor(fw::CDC* dc, fw::CWnd* wnd, UINT ctlType);
 };
+
+// The close commands of the launcher's windows: asks the exit question and, on yes, posts
+// the quit request with kExitConfirmedCode. True when the player said yes.
+bool ConfirmExit();

@@ -10,15 +10,12 @@ CWinApp* g_app = nullptr;
 } // namespace
 
 CWinApp* AfxGetApp() noexcept { return g_app; }
-CWnd* AfxGetMainWnd() noexcept { return g_app ? g_app->m_pMainWnd : nullptr; }
 
 HINSTANCE AfxGetInstanceHandle() noexcept {
     return g_app && g_app->m_hInstance ? g_app->m_hInstance : ::GetModuleHandleW(nullptr);
 }
 
-HINSTANCE AfxGetResourceHandle() noexcept { return AfxGetInstanceHandle(); }
-
-FW_MESSAGE_MAP(CWinApp, CCmdTarget) = {};
+FW_MESSAGE_MAP(CWinApp, CWinThread) = {};
 
 CWinApp::CWinApp(const wchar_t* appName) : m_pszAppName(appName) { g_app = this; }
 
@@ -44,6 +41,7 @@ int AfxWinMain(HINSTANCE instance) {
     CWinApp* app = AfxGetApp();
     if (!app) return -1;
     app->m_hInstance = instance;
+    AfxSetResourceHandle(instance);
     // The hosted WebBrowser controls need a single-threaded OLE apartment.
     const OleSession ole;
     return app->InitInstance() ? app->Run() : app->ExitInstance();

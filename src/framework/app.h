@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "framework/module_state.h"
+#include "framework/win_thread.h"
 #include "framework/wnd.h"
 
 namespace fw {
@@ -10,7 +12,7 @@ namespace fw {
 // Restart Manager support flags.
 constexpr DWORD AFX_RESTART_MANAGER_SUPPORT_RESTART = 0x01;
 
-class CWinApp : public CCmdTarget {
+class CWinApp : public CWinThread {
     FW_DECLARE_MESSAGE_MAP()
 
 public:
@@ -32,17 +34,11 @@ public:
     const wchar_t* m_pszAppName = nullptr;
     const wchar_t* m_pszRegistryKey = nullptr;
     HINSTANCE m_hInstance = nullptr;
-    CWnd* m_pMainWnd = nullptr;
     DWORD m_dwRestartManagerSupportFlags = 0;
-    // The last message any framework loop retrieved.
-    MSG m_msgCur{};
 };
 
 CWinApp* AfxGetApp() noexcept;
-CWnd* AfxGetMainWnd() noexcept;
 HINSTANCE AfxGetInstanceHandle() noexcept;
-// The module dialogs, bitmaps, icons and PNG images are loaded from.
-HINSTANCE AfxGetResourceHandle() noexcept;
 
 // Runs the registered application: OLE on this thread, InitInstance, Run or
 // ExitInstance. Returns the process exit code.

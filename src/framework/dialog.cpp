@@ -33,9 +33,10 @@ HWND ModalOwner(CWnd* parent) {
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
     if (control.m_hWnd || !dx || !dx->m_pDlgWnd) return;
     CDialog& dialog = *dx->m_pDlgWnd;
-    if (COleControlSite* site = occ::FindSite(dialog, id)) {
+    ControlHost* host = GetControlHost();
+    if (COleControlSite* site = host ? host->FindSite(dialog, id) : nullptr) {
         control.m_pCtrlSite = site;
-        if (HWND hwnd = occ::SiteWindow(site)) control.SubclassWindow(hwnd);
+        if (HWND hwnd = host->SiteWindow(site)) control.SubclassWindow(hwnd);
         return;
     }
     control.SubclassWindow(::GetDlgItem(dialog.m_hWnd, id));
@@ -55,7 +56,7 @@ FW_MESSAGE_MAP(CDialog, CWnd) = {
 LRESULT CDialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     const LRESULT result = CWnd::WindowProc(msg, wp, lp);
     // The controls go after every handler of WM_DESTROY has run, whichever took it.
-    if (msg == WM_DESTROY) occ::DestroyContainer(*this);
+    if (ControlHost* host = GetControlHost(); msg == WM_DESTROY && host) host->DestroyContainer(*this);
     return result;
 }
 
@@ -67,7 +68,9 @@ HWND CDialog::CreateFromTemplate(HWND owner) {
     if (!tmpl) return nullptr;
 
     // ActiveX items are cut out here and created in WM_INITDIALOG, before OnInitDialog.
-    tmpl = occ::PreCreateDialog(module, m_nIDHelp, tmpl, m_occState);
+    m_occState.reset();
+    if (ControlHost* host = GetControlHost())
+        tmpl = host->PreCreateDialog(module, m_nIDHelp, tmpl, m_occState);
     m_bInitFailed = false;
     CDialog* outer = std::exchange(t_creating, this);
     HWND hwnd =
@@ -92,7 +95,8 @@ INT_PTR CALLBACK CDialog::StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
 }
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
-    if (!occ::CreateDialogControls(*this, m_occState.get())) {
+    ControlHost* host = GetControlHost();
+    if (host && !host->CreateDialogControls(*this, m_occState.get())) {
         m_bInitFailed = true;
         return FALSE;
     }
@@ -166,7 +170,7 @@ void CDialog::EndDialog(int result) {
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
     if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
     if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd)) return FALSE;
-    if (occ::PreTranslateInput(*this, msg)) return TRUE;
+    if (ControlHost* host = GetControlHost(); host && host->PreTranslateInput(*this, msg)) return TRUE;
     return ::IsDialogMessageW(m_hWnd, msg);
 }
 

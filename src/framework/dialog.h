@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "framework/control_host.h"
 #include "framework/message_loop.h"
-#include "framework/occ_manager.h"
 #include "framework/wnd.h"
 
 namespace fw {
@@ -62,7 +62,7 @@ private:
     HWND CreateFromTemplate(HWND owner);
     static INT_PTR CALLBACK StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
-    std::unique_ptr<occ::DialogControls> m_occState;
+    std::unique_ptr<DialogControls> m_occState;
     bool m_bInitFailed = false;
     bool m_bModal = false;
     bool m_bContinueModal = false;

@@ -1,6 +1,6 @@
 #include "framework/gdi.h"
 
-#include "framework/app.h"
+#include "framework/module_state.h"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "framework/app.h"
+#include "framework/win_thread.h"
 #include "framework/wnd.h"
 
 namespace fw {
@@ -24,7 +24,7 @@ bool WalkPreTranslate(MSG* msg) {
 bool PumpOneMessage() {
     MSG msg{};
     const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-    if (CWinApp* app = AfxGetApp()) app->m_msgCur = msg;
+    if (CWinThread* thread = AfxGetThread()) thread->m_msgCur = msg;
     if (got == 0 || got == -1) {
         ::PostQuitMessage(got == 0 ? static_cast<int>(msg.wParam) : 0);
         return false;

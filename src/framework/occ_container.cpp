@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "framework/occ_manager.h"
-#include "framework/occ_site.h"
 #include "framework/wnd.h"
 
 namespace fw {
@@ -13,20 +11,6 @@ COleControlContainer::COleControlContainer(CWnd* wnd) : m_pWnd(wnd) {}
 COleControlContainer::~COleControlContainer() = default;
 
 HWND COleControlContainer::GetHostWindow() const { return m_pWnd ? m_pWnd->m_hWnd : nullptr; }
-
-COleControlSite* COleControlContainer::NewSite() {
-    COleControlSite* site = nullptr;
-    if (COccManager* manager = AfxGetOccManager()) site = manager->CreateSite(this);
-    return site ? site : new COleControlSite(this);
-}
-
-COleControlSite* COleControlContainer::TryNewSite() noexcept {
-    try {
-        return NewSite();
-    } catch (...) {
-        return nullptr; // a manager that throws creates nothing
-    }
-}
 
 COleControlSite* COleControlContainer::Adopt(COleControlSite* site, HRESULT created) {
     try {
@@ -41,8 +25,7 @@ COleControlSite* COleControlContainer::Adopt(COleControlSite* site, HRESULT crea
     return nullptr;
 }
 
-COleControlSite* COleControlContainer::CreateControl(const occ::ControlItem& item) {
-    COleControlSite* site = TryNewSite();
+COleControlSite* COleControlContainer::CreateControl(COleControlSite* site, const occ::ControlItem& item) {
     if (!site) return nullptr;
     HRESULT hr = E_FAIL;
     try {
@@ -52,9 +35,8 @@ COleControlSite* COleControlContainer::CreateControl(const occ::ControlItem& ite
     return Adopt(site, hr);
 }
 
-COleControlSite* COleControlContainer::CreateControl(REFCLSID clsid, DWORD style, const RECT& pixels,
-                                                     UINT id) {
-    COleControlSite* site = TryNewSite();
+COleControlSite* COleControlContainer::CreateControl(COleControlSite* site, REFCLSID clsid, DWORD style,
+                                                     const RECT& pixels, UINT id) {
     if (!site) return nullptr;
     HRESULT hr = E_FAIL;
     try {

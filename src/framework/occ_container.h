@@ -8,35 +8,35 @@
 #include <vector>
 
 #include "framework/handles.h"
+#include "framework/occ_site.h"
 #include "framework/occ_template.h"
 
 namespace fw {
 
 class CWnd;
-class COleControlSite;
 
-class COleControlContainer final : public IOleInPlaceFrame {
+class COleControlContainer final : public occ::SiteContainer {
 public:
     // Starts with one reference, the hosting window's (see Release / DestroyAll).
     explicit COleControlContainer(CWnd* wnd);
     COleControlContainer(const COleControlContainer&) = delete;
     COleControlContainer& operator=(const COleControlContainer&) = delete;
 
-    // Creates one control through a site from the application's control-container
-    // manager (a plain site when there is none). Returns its site, or null on failure.
-    COleControlSite* CreateControl(const occ::ControlItem& item);
-    COleControlSite* CreateControl(REFCLSID clsid, DWORD style, const RECT& pixels, UINT id);
+    // Creates one control through `site` (made for this container; the container takes over
+    // its reference). Returns the site, or null on failure (the site is gone then).
+    COleControlSite* CreateControl(COleControlSite* site, const occ::ControlItem& item);
+    COleControlSite* CreateControl(COleControlSite* site, REFCLSID clsid, DWORD style, const RECT& pixels,
+                                   UINT id);
 
     COleControlSite* FindItem(UINT id) const;
     // The site whose control window is hwnd or holds it.
     COleControlSite* FindSiteOfWindow(HWND hwnd) const;
-    // Called by a site leaving the container: drops the container's reference to it.
-    void RemoveSite(COleControlSite* site);
+    void RemoveSite(COleControlSite* site) override;
     // Destroys every control and forgets the window.
     void DestroyAll();
 
-    HWND GetHostWindow() const;
-    CWnd* GetHostWnd() const noexcept { return m_pWnd; }
+    HWND GetHostWindow() const override;
+    CWnd* GetHostWnd() const noexcept override { return m_pWnd; }
     IOleInPlaceActiveObject* GetActiveObject() const noexcept { return m_pActiveObject.get(); }
 
     // IUnknown
@@ -61,8 +61,6 @@ public:
 
 private:
     ~COleControlContainer();
-    COleControlSite* NewSite();
-    COleControlSite* TryNewSite() noexcept;
     COleControlSite* Adopt(COleControlSite* site, HRESULT created);
 
     LONG m_cRef = 1;

@@ -13,7 +13,7 @@ namespace {
 COccManager* g_occManager = nullptr;
 
 // A template copy without its ActiveX items, and those items.
-class TemplateControls final : public occ::DialogControls {
+class TemplateControls final : public DialogControls {
 public:
     occ::SplitTemplate split;
 };
@@ -27,9 +27,51 @@ const BYTE* LoadResourceBytes(HINSTANCE module, UINT id, WORD type, std::size_t*
     return static_cast<const BYTE*>(bytes);
 }
 
+// The occ:: functions as the window core and dialog creation call them.
+class OccControlHost final : public ControlHost {
+public:
+    const DLGTEMPLATE* PreCreateDialog(HINSTANCE module, UINT templateId, const DLGTEMPLATE* tmpl,
+                                       std::unique_ptr<DialogControls>& state) override {
+        return occ::PreCreateDialog(module, templateId, tmpl, state);
+    }
+    bool CreateDialogControls(CWnd& dialog, DialogControls* state) override {
+        return occ::CreateDialogControls(dialog, state);
+    }
+    COleControlSite* FindSite(CWnd& dialog, int id) override { return occ::FindSite(dialog, id); }
+    HWND SiteWindow(COleControlSite* site) override { return occ::SiteWindow(site); }
+    bool PreTranslateInput(CWnd& dialog, MSG* msg) override { return occ::PreTranslateInput(dialog, msg); }
+    void DestroyContainer(CWnd& wnd) override { occ::DestroyContainer(wnd); }
+    bool DestroyControl(COleControlSite* site) override { return occ::DestroyControl(site); }
+    bool MoveControl(COleControlSite* site, const RECT& rect) override {
+        return occ::MoveControl(site, rect);
+    }
+    void InvokeHelperV(COleControlSite* site, DISPID dispid, WORD flags, VARTYPE returnType,
+                       void* returnValue, const BYTE* paramTypes, va_list args) override {
+        occ::InvokeHelperV(site, dispid, flags, returnType, returnValue, paramTypes, args);
+    }
+};
+
+void PlugInHost() noexcept {
+    static OccControlHost host;
+    InstallControlHost(&host);
+}
+
 COleControlContainer* ContainerOf(CWnd& wnd, bool create) {
-    if (!wnd.m_pCtrlCont && create) wnd.m_pCtrlCont = new COleControlContainer(&wnd);
+    if (!wnd.m_pCtrlCont && create) {
+        PlugInHost(); // a window holding a container reaches the host when it goes
+        wnd.m_pCtrlCont = new COleControlContainer(&wnd);
+    }
     return wnd.m_pCtrlCont;
+}
+
+// A site for one new control of `container`: the manager's, or a plain one without a manager.
+COleControlSite* NewSite(COleControlContainer* container) noexcept {
+    try {
+        COleControlSite* site = g_occManager ? g_occManager->CreateSite(container) : nullptr;
+        return site ? site : new COleControlSite(container);
+    } catch (...) {
+        return nullptr; // a manager that throws creates nothing
+    }
 }
 } // namespace
 
@@ -37,7 +79,10 @@ COleControlSite* COccManager::CreateSite(COleControlContainer* container) {
     return new COleControlSite(container);
 }
 
-void AfxEnableControlContainer(COccManager* manager) { g_occManager = manager; }
+void AfxEnableControlContainer(COccManager* manager) {
+    g_occManager = manager;
+    PlugInHost();
+}
 COccManager* AfxGetOccManager() { return g_occManager; }
 
 namespace occ {
@@ -75,7 +120,7 @@ bool CreateDialogControls(CWnd& dialog, DialogControls* state) {
     if (!controls || controls->split.controls.empty()) return true;
     COleControlContainer* container = ContainerOf(dialog, true);
     for (const ControlItem& item : controls->split.controls) {
-        if (!container->CreateControl(item)) {
+        if (!container->CreateControl(NewSite(container), item)) {
             DestroyContainer(dialog);
             return false;
         }
@@ -116,7 +161,8 @@ bool PreTranslateInput(CWnd& dialog, MSG* msg) {
 
 bool CreateControl(CWnd& wrapper, REFCLSID clsid, DWORD style, const RECT& rect, CWnd& parent, UINT id) {
     if (wrapper.m_hWnd || !parent.m_hWnd) return false;
-    COleControlSite* site = ContainerOf(parent, true)->CreateControl(clsid, style, rect, id);
+    COleControlContainer* container = ContainerOf(parent, true);
+    COleControlSite* site = container->CreateControl(NewSite(container), clsid, style, rect, id);
     if (!site) return false;
     wrapper.m_pCtrlSite = site;
     wrapper.SubclassWindow(site->GetControlWindow());

@@ -1,5 +1,6 @@
-// ActiveX control support for dialogs: the control-container manager and the
-// hooks the dialog code calls while it builds a dialog from its template.
+// ActiveX control support for windows and dialogs: the control-container manager and
+// the control host that plugs into the window core and dialog creation from above
+// (framework/control_host.h) once AfxEnableControlContainer runs or a control is made.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +8,8 @@
 
 #include <cstdarg>
 #include <memory>
+
+#include "framework/control_host.h"
 
 namespace fw {
 
@@ -25,18 +28,12 @@ public:
     virtual COleControlSite* CreateSite(COleControlContainer* container);
 };
 
-// Installs the manager for the whole process (it is never deleted).
+// Installs the manager for the whole process (it is never deleted; null means plain sites)
+// and plugs the control host into the window core and dialog creation.
 void AfxEnableControlContainer(COccManager* manager);
 COccManager* AfxGetOccManager();
 
 namespace occ {
-
-// What the dialog code keeps between cutting a template's ActiveX items out and
-// creating them in WM_INITDIALOG.
-class DialogControls {
-public:
-    virtual ~DialogControls() = default;
-};
 
 // Returns the template to create the dialog from: `tmpl` itself, or a copy with the
 // ActiveX items removed (recorded in `state`, which also owns the copy).

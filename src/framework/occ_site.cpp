@@ -4,7 +4,6 @@
 #include <olectl.h>
 
 #include "framework/event_sink.h"
-#include "framework/occ_container.h"
 #include "framework/wnd.h"
 
 namespace fw {
@@ -61,7 +60,7 @@ IID DefaultEventInterface(IOleObject* object) {
 
 } // namespace
 
-COleControlSite::COleControlSite(COleControlContainer* container) : m_pCtrlCont(container) {}
+COleControlSite::COleControlSite(occ::SiteContainer* container) : m_pCtrlCont(container) {}
 
 COleControlSite::~COleControlSite() = default;
 
@@ -222,7 +221,7 @@ void COleControlSite::DestroyControl() {
     m_pDispatch.reset();
     // A control that left its window behind: it is a child of the host and must not outlive the site.
     if (hwnd && ::IsWindow(hwnd)) ::DestroyWindow(hwnd);
-    if (COleControlContainer* container = std::exchange(m_pCtrlCont, nullptr)) container->RemoveSite(this);
+    if (occ::SiteContainer* container = std::exchange(m_pCtrlCont, nullptr)) container->RemoveSite(this);
 }
 
 IDispatch* COleControlSite::GetControlDispatch() { return m_pDispatch.get(); }

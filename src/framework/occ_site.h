@@ -12,7 +12,24 @@
 
 namespace fw {
 
+class CWnd;
 class COleControlContainer;
+class COleControlSite;
+
+namespace occ {
+// What a site needs of the container that holds it (COleControlContainer): the container
+// is the control's in-place frame and knows the hosting window.
+class SiteContainer : public IOleInPlaceFrame {
+public:
+    virtual HWND GetHostWindow() const = 0;
+    virtual CWnd* GetHostWnd() const noexcept = 0;
+    // Called by a site leaving the container: drops the container's reference to it.
+    virtual void RemoveSite(COleControlSite* site) = 0;
+
+protected:
+    ~SiteContainer() = default;
+};
+} // namespace occ
 
 class COleControlSite : public IOleClientSite,
                         public IOleInPlaceSite,
@@ -20,7 +37,7 @@ class COleControlSite : public IOleClientSite,
                         public IDispatch {
 public:
     // Starts with one reference, the container's.
-    explicit COleControlSite(COleControlContainer* container);
+    explicit COleControlSite(occ::SiteContainer* container);
     COleControlSite(const COleControlSite&) = delete;
     COleControlSite& operator=(const COleControlSite&) = delete;
 
@@ -128,7 +145,7 @@ private:
     HWND ContainerWindow() const;
 
     LONG m_cRef = 1;
-    COleControlContainer* m_pCtrlCont; // cleared when the site leaves its container
+    occ::SiteContainer* m_pCtrlCont; // cleared when the site leaves its container
     EventSink m_xEventSink{*this};
     UINT m_nID = 0;
     HWND m_hWnd = nullptr;

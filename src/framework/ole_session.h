@@ -14,7 +14,6 @@ public:
     ~OleSession() {
         if (SUCCEEDED(m_hr)) ::OleUninitialize();
     }
-    bool ok() const noexcept { return SUCCEEDED(m_hr); }
 
 private:
     HRESULT m_hr;

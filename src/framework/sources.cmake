@@ -4,9 +4,12 @@ list(APPEND LAUNCHER_PORTABLE_SOURCES
 )
 list(APPEND LAUNCHER_WIN_SOURCES
   src/framework/app.cpp
+  src/framework/cmd_target.cpp
+  src/framework/control_host.cpp
   src/framework/dialog.cpp
   src/framework/gdi.cpp
   src/framework/message_loop.cpp
+  src/framework/module_state.cpp
   src/framework/event_sink.cpp
   src/framework/occ_container.cpp
   src/framework/occ_invoke.cpp
@@ -14,5 +17,6 @@ list(APPEND LAUNCHER_WIN_SOURCES
   src/framework/occ_site.cpp
   src/framework/occ_template.cpp
   src/framework/tooltip.cpp
+  src/framework/win_thread.cpp
   src/framework/wnd.cpp
 )

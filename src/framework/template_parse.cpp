@@ -15,12 +15,6 @@ public:
 
     bool ok() const { return m_ok; }
     std::size_t pos() const { return m_pos; }
-    void seek(std::size_t pos) {
-        if (pos > m_size)
-            m_ok = false;
-        else
-            m_pos = pos;
-    }
     void skip(std::size_t n) {
         if (n > m_size - m_pos)
             m_ok = false;

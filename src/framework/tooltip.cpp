@@ -27,25 +27,16 @@ BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
     return TRUE;
 }
 
-BOOL CToolTipCtrl::AddTool(CWnd* wnd, const wchar_t* text, const RECT* toolRect, UINT_PTR toolId) {
+BOOL CToolTipCtrl::AddTool(CWnd* wnd, const wchar_t* text) {
     if (!m_hWnd || !wnd || !wnd->m_hWnd) return FALSE;
     TTTOOLINFOW ti{};
     ti.cbSize = sizeof(ti);
     ti.hinst = ::GetModuleHandleW(nullptr);
     ti.lpszText = const_cast<wchar_t*>(text);
-    if (!toolRect && toolId == 0) {
-        HWND parent = ::GetParent(wnd->m_hWnd);
-        ti.hwnd = parent ? parent : wnd->m_hWnd;
-        ti.uFlags = TTF_IDISHWND;
-        ti.uId = reinterpret_cast<UINT_PTR>(wnd->m_hWnd);
-    } else {
-        ti.hwnd = wnd->m_hWnd;
-        ti.uId = toolId;
-        if (toolRect)
-            ti.rect = *toolRect;
-        else
-            ::GetClientRect(wnd->m_hWnd, &ti.rect);
-    }
+    HWND parent = ::GetParent(wnd->m_hWnd);
+    ti.hwnd = parent ? parent : wnd->m_hWnd;
+    ti.uFlags = TTF_IDISHWND;
+    ti.uId = reinterpret_cast<UINT_PTR>(wnd->m_hWnd);
     return static_cast<BOOL>(SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti)));
 }
 

@@ -14,9 +14,9 @@ public:
 
     // A popup tooltip window owned by parent's window, with style WS_POPUP | style.
     BOOL Create(CWnd* parent, DWORD style = 0);
-    // Adds `wnd` as a tool showing `text`. Without a rectangle and with id 0 the tool is the
-    // whole window, identified by its handle (its parent receives the tool's notifications).
-    BOOL AddTool(CWnd* wnd, const wchar_t* text, const RECT* toolRect = nullptr, UINT_PTR toolId = 0);
+    // Adds the whole window `wnd` as a tool showing `text`, identified by its handle (its
+    // parent receives the tool's notifications).
+    BOOL AddTool(CWnd* wnd, const wchar_t* text);
     // Hands a mouse message of the thread's loop to the tooltip (TTM_RELAYEVENT).
     void RelayEvent(MSG* msg);
 };

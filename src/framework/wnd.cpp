@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "framework/app.h"
+#include "framework/control_host.h"
 #include "framework/geometry.h"
-#include "framework/occ_manager.h"
+#include "framework/win_thread.h"
 
 namespace fw {
 
@@ -47,48 +47,6 @@ CWnd* WindowFromHandle(HWND hwnd) noexcept { return CWnd::FromHandlePermanent(hw
 const MSG* GetCurrentMessage() noexcept { return t_frame ? &t_frame->msg : nullptr; }
 
 // ---------------------------------------------------------------------------------------------
-// CCmdTarget
-
-const CRuntimeClass* CCmdTarget::StaticClass() {
-    static const CRuntimeClass cls{"CCmdTarget", nullptr};
-    return &cls;
-}
-
-const MessageMap* CCmdTarget::ThisMessageMap() {
-    static const MessageEntries none{};
-    static const MessageMap map{nullptr, &none};
-    return &map;
-}
-
-const MessageEntry* CCmdTarget::FindMessageEntry(UINT msg) const {
-    const bool ctlColor = msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC;
-    for (const MessageMap* m = GetMessageMap(); m; m = m->base ? m->base() : nullptr) {
-        for (const MessageEntry& e : m->own->entries) {
-            if ((e.kind == EntryKind::Message && e.message == msg) ||
-                (ctlColor && e.kind == EntryKind::CtlColor))
-                return &e;
-        }
-    }
-    return nullptr;
-}
-
-const MessageEntry* CCmdTarget::FindEntry(EntryKind kind, UINT message, UINT id) const {
-    for (const MessageMap* m = GetMessageMap(); m; m = m->base ? m->base() : nullptr) {
-        for (const MessageEntry& e : m->own->entries) {
-            if (e.kind == kind && e.message == message && e.id == id) return &e;
-        }
-    }
-    return nullptr;
-}
-
-bool CCmdTarget::OnCmdMsg(UINT id, UINT code) {
-    const MessageEntry* e = FindEntry(EntryKind::Command, code, id);
-    if (!e) return false;
-    e->thunk(*this, MAKEWPARAM(id, code), 0);
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Temporary wrappers for controls without an object of their own (GetDlgItem).
 
 struct TempChildren {
@@ -111,10 +69,11 @@ FW_IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 void CWnd::InvokeHelper(DISPID dispid, WORD flags, VARTYPE returnType, void* returnValue,
                         const BYTE* paramTypes, ...) {
-    if (!m_pCtrlSite) return;
+    ControlHost* host = GetControlHost();
+    if (!m_pCtrlSite || !host) return;
     va_list args;
     va_start(args, paramTypes);
-    occ::InvokeHelperV(m_pCtrlSite, dispid, flags, returnType, returnValue, paramTypes, args);
+    host->InvokeHelperV(m_pCtrlSite, dispid, flags, returnType, returnValue, paramTypes, args);
     va_end(args);
 }
 
@@ -125,11 +84,14 @@ CWnd::~CWnd() {
         // derived parts are gone already, so unbind first and let the window die without it.
         HWND hwnd = m_hWnd;
         COleControlSite* site = m_pCtrlSite;
-        if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+        if (CWinThread* thread = AfxGetThread(); thread && thread->m_pMainWnd == this)
+            thread->m_pMainWnd = nullptr;
         UnsubclassWindow();
-        occ::DestroyContainer(*this);
-        if (site)
-            occ::DestroyControl(site);
+        // Only the control host sets m_pCtrlCont and m_pCtrlSite, so it is there when they are.
+        ControlHost* host = GetControlHost();
+        if (host) host->DestroyContainer(*this);
+        if (site && host)
+            host->DestroyControl(site);
         else
             ::DestroyWindow(hwnd);
     }
@@ -177,7 +139,8 @@ HWND CWnd::UnsubclassWindow() noexcept {
 
 BOOL CWnd::DestroyWindow() {
     if (!m_hWnd) return FALSE;
-    if (m_pCtrlSite) return occ::DestroyControl(m_pCtrlSite) ? TRUE : FALSE;
+    if (ControlHost* host = GetControlHost(); m_pCtrlSite && host)
+        return host->DestroyControl(m_pCtrlSite) ? TRUE : FALSE;
     return ::DestroyWindow(m_hWnd);
 }
 
@@ -196,7 +159,8 @@ LRESULT CWnd::RouteMessage(CWnd* wnd, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         // after WindowProc returns only the local result is used.
         result = wnd->WindowProc(msg, wp, lp);
         if (msg == WM_NCDESTROY && FromHandlePermanent(hwnd) == wnd) {
-            if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == wnd) app->m_pMainWnd = nullptr;
+            if (CWinThread* thread = AfxGetThread(); thread && thread->m_pMainWnd == wnd)
+                thread->m_pMainWnd = nullptr;
             wnd->UnsubclassWindow();
             wnd->PostNcDestroy();
         }
@@ -263,8 +227,8 @@ BOOL CWnd::OnCommand(WPARAM wp, LPARAM) {
     const UINT code = HIWORD(wp);
     if (OnCmdMsg(id, code)) return TRUE;
     // Commands no window takes go to the application's table.
-    CWinApp* app = AfxGetApp();
-    return app && app->OnCmdMsg(id, code);
+    CWinThread* thread = AfxGetThread();
+    return thread && thread->OnCmdMsg(id, code);
 }
 
 BOOL CWnd::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
@@ -287,7 +251,8 @@ BOOL CWnd::ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd); }
 
 BOOL CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
     // A control is told its new place through its site, so that its content follows.
-    if (m_pCtrlSite) return occ::MoveControl(m_pCtrlSite, {x, y, x + width, y + height}) ? TRUE : FALSE;
+    if (ControlHost* host = GetControlHost(); m_pCtrlSite && host)
+        return host->MoveControl(m_pCtrlSite, {x, y, x + width, y + height}) ? TRUE : FALSE;
     return ::MoveWindow(m_hWnd, x, y, width, height, repaint);
 }
 
@@ -429,10 +394,5 @@ bool CButton::OnChildNotify(UINT msg, WPARAM, LPARAM lp, LRESULT* result) {
 }
 
 FW_IMPLEMENT_DYNAMIC(CStatic, CWnd)
-
-HBITMAP CStatic::SetBitmap(HBITMAP bitmap) {
-    return reinterpret_cast<HBITMAP>(
-        SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
-}
 
 } // namespace fw

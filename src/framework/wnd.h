@@ -1,4 +1,4 @@
-// CCmdTarget and CWnd: framework objects bound to Win32 windows, with message tables.
+// CWnd: framework objects bound to Win32 windows, with message tables.
 #pragma once
 
 #include <windows.h>
@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "framework/cmd_target.h"
 #include "framework/gdi.h"
 #include "framework/message_map.h"
 #include "framework/runtime_class.h"
@@ -14,35 +15,6 @@ namespace fw {
 
 class COleControlSite;
 class COleControlContainer;
-struct EventSinkMap;
-
-// Anything that can receive messages and commands through a table.
-class CCmdTarget {
-public:
-    CCmdTarget() = default;
-    CCmdTarget(const CCmdTarget&) = delete;
-    CCmdTarget& operator=(const CCmdTarget&) = delete;
-    virtual ~CCmdTarget() = default;
-
-    static const CRuntimeClass* StaticClass();
-    virtual const CRuntimeClass* GetRuntimeClass() const { return StaticClass(); }
-
-    // Looks for a Command entry for (id, code) in this object's tables and runs it.
-    virtual bool OnCmdMsg(UINT id, UINT code);
-    // The browser events this object handles (see framework/event_sink.h); none by default.
-    virtual const EventSinkMap* GetEventSinkMap() const { return nullptr; }
-
-    static const MessageMap* ThisMessageMap();
-
-protected:
-    virtual const MessageMap* GetMessageMap() const { return ThisMessageMap(); }
-
-    // Finds the first entry that takes msg (kind Message or CtlColor) in the table chain.
-    const MessageEntry* FindMessageEntry(UINT msg) const;
-    const MessageEntry* FindEntry(EntryKind kind, UINT message, UINT id) const;
-
-    friend class CWnd;
-};
 
 // The message being handled on this thread (null outside a window procedure).
 const MSG* GetCurrentMessage() noexcept;
@@ -95,7 +67,6 @@ public:
     void ScreenToClient(RECT* rect) const;
     void ClientToScreen(RECT* rect) const;
     void InvalidateRect(const RECT* rect, BOOL erase = TRUE);
-    void Invalidate(BOOL erase = TRUE) { InvalidateRect(nullptr, erase); }
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
     DWORD GetStyle() const;
@@ -185,7 +156,6 @@ protected:
 class CStatic : public CWnd {
 public:
     FW_DECLARE_RUNTIME_CLASS(CStatic)
-    HBITMAP SetBitmap(HBITMAP bitmap);
 };
 
 namespace map::detail {

@@ -198,11 +198,7 @@ void CGameDialog::OnPaint() {
     RECT client{};
     GetClientRect(&client);
     if (IsIconic()) {
-        fw::CPaintDC dc(m_hWnd);
-        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(static_cast<HDC>(dc)), 0);
-        const int x = (client.right - client.left - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
-        const int y = (client.bottom - client.top - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
-        ::DrawIcon(dc, x, y, m_hIcon);
+        skin::PaintMinimizedIcon(*this, m_hIcon);
         return;
     }
     if (m_nWindowMode == WINDOW_MODE_FULLSCREEN) {
@@ -354,11 +350,7 @@ void CGameDialog::OnLButtonDblClk(UINT, POINT) {
 // ---------------------------------------------------------------------------------------------
 // Commands and the tray icon
 
-void CGameDialog::OnBnClickedClose() {
-    CConfirmDlg dlg;
-    dlg.m_nMode = CONFIRM_EXIT_GAME;
-    if (dlg.DoModal() == IDOK) ::PostQuitMessage(16);
-}
+void CGameDialog::OnBnClickedClose() { ConfirmExit(); }
 
 // Alt+F4 and the taskbar's close item ask the same question as the close button.
 void CGameDialog::OnClose() { OnBnClickedClose(); }

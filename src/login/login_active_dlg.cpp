@@ -15,9 +15,6 @@
 
 namespace {
 
-// Quitting the main loop with this code ends the process with it.
-constexpr int kExitConfirmedCode = 16;
-
 // The URL of a navigation event, whether passed by value or by reference; null without text.
 const wchar_t* UrlText(const VARIANT* url) {
     if (!url) return nullptr;
@@ -58,12 +55,7 @@ void CLoginActiveDlg::DoDataExchange(fw::CDataExchange* dx) {
 BOOL CLoginActiveDlg::OnInitDialog() {
     fw::CDialogEx::OnInitDialog();
     m_brKey.CreateSolidBrush(m_clrKey);
-
-    const LONG exStyle = ::GetWindowLongW(m_hWnd, GWL_EXSTYLE);
-    if (!(exStyle & WS_EX_LAYERED)) ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
-    UpdateLayeredTool* tool = GetUpdateLayeredTool();
-    if (tool && tool->m_pfnSetLayeredWindowAttributes)
-        tool->m_pfnSetLayeredWindowAttributes(m_hWnd, m_clrKey, 255, LWA_COLORKEY | LWA_ALPHA);
+    SetColorKeyLayered(m_hWnd, m_clrKey, 255);
 
     m_browser.MoveWindow(560, 177, 631, 446, TRUE);
     VARIANT empty;
@@ -111,11 +103,7 @@ void CLoginActiveDlg::OnBnClickedMin() {
     if (m_pOwner) m_pOwner->ShowWindow(SW_MINIMIZE);
 }
 
-void CLoginActiveDlg::OnBnClickedClose() {
-    CConfirmDlg dlg;
-    dlg.m_nMode = CONFIRM_EXIT_GAME;
-    if (dlg.DoModal() == IDOK) ::PostQuitMessage(kExitConfirmedCode);
-}
+void CLoginActiveDlg::OnBnClickedClose() { ConfirmExit(); }
 
 void CLoginActiveDlg::OnDocumentComplete(IDispatch*, VARIANT*) {}
 

@@ -2,6 +2,7 @@
 
 #include "framework/app.h"
 #include "framework/gdi.h"
+#include "skin/bitmap_paint.h"
 #include "login/login_active_dlg.h"
 
 namespace {
@@ -65,13 +66,7 @@ void CLoginDlg::OnPaint() {
         fw::CDialogEx::OnPaint();
         return;
     }
-    fw::CPaintDC dc(m_hWnd);
-    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-    RECT client{};
-    GetClientRect(&client);
-    const int x = (client.right - client.left - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
-    const int y = (client.bottom - client.top - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
-    ::DrawIcon(dc, x, y, m_hIcon);
+    skin::PaintMinimizedIcon(*this, m_hIcon);
 }
 
 HCURSOR CLoginDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }

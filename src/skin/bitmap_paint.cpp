@@ -4,6 +4,16 @@
 
 namespace skin {
 
+void PaintMinimizedIcon(fw::CWnd& wnd, HICON icon) {
+    fw::CPaintDC dc(wnd.m_hWnd);
+    wnd.SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    RECT client{};
+    wnd.GetClientRect(&client);
+    const int x = (client.right - client.left - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.bottom - client.top - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
+    ::DrawIcon(dc.GetSafeHdc(), x, y, icon);
+}
+
 void StretchBitmap(HDC dc, const RECT& to, const fw::CBitmap& bitmap) {
     fw::UniqueMemoryDc memDc(::CreateCompatibleDC(dc));
     fw::SelectGuard select(memDc.get(), bitmap.GetSafeHandle());

@@ -1,5 +1,5 @@
-// Painting shared by the skinned dialogs: a bitmap stretched over an area, and a text
-// control laid over the picture its dialog already shows under it.
+// Painting shared by the skinned dialogs: a bitmap stretched over an area, a text
+// control laid over the picture its dialog already shows under it, a minimised window.
 #pragma once
 
 #include <windows.h>
@@ -15,5 +15,8 @@ void StretchBitmap(HDC dc, const RECT& to, const fw::CBitmap& bitmap);
 // Copies the pixels `parent` shows under `control` into the control's DC at (0, 0), so
 // that a control which paints no background of its own stands on its parent's picture.
 void CopyParentPictureUnder(const fw::CWnd& parent, const fw::CWnd& control, HDC controlDc);
+
+// Paints a minimised window (from its WM_PAINT): the icon background, then `icon` centred.
+void PaintMinimizedIcon(fw::CWnd& wnd, HICON icon);
 
 } // namespace skin

@@ -29,3 +29,10 @@ UpdateLayeredTool* GetUpdateLayeredTool() {
     g_pUpdateLayeredTool = tool;
     return tool;
 }
+
+void SetColorKeyLayered(HWND hwnd, COLORREF key, BYTE opacity) {
+    const LONG exStyle = ::GetWindowLongW(hwnd, GWL_EXSTYLE);
+    if (!(exStyle & WS_EX_LAYERED)) ::SetWindowLongW(hwnd, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    if (UpdateLayeredTool* tool = GetUpdateLayeredTool(); tool && tool->m_pfnSetLayeredWindowAttributes)
+        tool->m_pfnSetLayeredWindowAttributes(hwnd, key, opacity, LWA_COLORKEY | LWA_ALPHA);
+}

@@ -21,3 +21,8 @@ public:
 // The one table, made on first use. Null only when it could not be allocated; either
 // function pointer is null when the system lacks it. UI thread only.
 UpdateLayeredTool* GetUpdateLayeredTool();
+
+// Makes `hwnd` a layered window whose pixels of colour `key` are see-through and whose
+// other pixels have `opacity` (255: opaque), through the table; without the function the
+// window is only marked layered.
+void SetColorKeyLayered(HWND hwnd, COLORREF key, BYTE opacity);

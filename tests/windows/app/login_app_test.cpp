@@ -72,7 +72,7 @@ TEST_F(LoginAppRun, StartUpPreparesEverythingBeforeTheLoginWindowRuns) {
 
     EXPECT_FALSE(::IsWindow(seen.login));
     EXPECT_EQ(app.m_pMainWnd, nullptr) << "cleared when the main window goes";
-    EXPECT_EQ(CShellManager::LiveCount(), 0);
+    EXPECT_EQ(AfxGetShellManager(), nullptr);
     EXPECT_EQ(app.ExitInstance(), 0) << "closing the login window is not a quit request";
 }
 
@@ -133,16 +133,19 @@ FW_MESSAGE_MAP(CommandWindow, fw::CDialogEx) = {
 TEST_F(LoginAppRun, QuitInsideAModalLoopOfAModelessWindowsCommandEndsEveryLoop) {
     INT_PTR nestedResult = 0;
     HWND window = nullptr;
-    testing_support::g_poisonedDeletes = 0;
+    const void* commandBlock = nullptr;
     PostDelayed(200, [&] {
-        auto* command = new testing_support::Poisoned<CommandWindow>(&nestedResult);
+        auto* command = new CommandWindow(&nestedResult);
+        commandBlock = command;
+        testing_support::WatchFree(command);
         ASSERT_TRUE(command->Create(kNestedTemplate, nullptr));
         window = command->m_hWnd;
         ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(nestedResult, -1) << "the question's loop ended through the quit";
-    EXPECT_EQ(testing_support::g_poisonedDeletes, 1);
+    EXPECT_TRUE(testing_support::WasFreed(commandBlock))
+        << "freed (and poisoned) through the framework's delete";
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_EQ(app.ExitInstance(), 16);
 }
@@ -150,9 +153,12 @@ TEST_F(LoginAppRun, QuitInsideAModalLoopOfAModelessWindowsCommandEndsEveryLoop) 
 // Windows that record how the world looked when the application deleted them.
 std::vector<std::string> g_teardown;
 
+// The external object of the run being torn down (its address; watched for its free).
+const void* g_external = nullptr;
+
 std::string Facts() {
-    return std::string(CShellManager::LiveCount() == 1 ? "shell manager alive" : "shell manager gone") +
-           (CImpIDispatch::LiveCount() == 1 ? ", external alive" : ", external gone");
+    return std::string(AfxGetShellManager() ? "shell manager alive" : "shell manager gone") +
+           (testing_support::WasFreed(g_external) ? ", external gone" : ", external alive");
 }
 
 class ProbePageWindow : public CLoginActiveDlg {
@@ -175,6 +181,8 @@ TEST_F(LoginAppRun, ShutDownDeletesPageWindowThenGameWindowBeforeTheSharedObject
     g_teardown.clear();
     HWND gameWindow = nullptr;
     PostDelayed(200, [&] {
+        g_external = app.m_pExternal;
+        testing_support::WatchFree(g_external);
         CLoginDlg& login = LoginWindow();
         auto* page = new ProbePageWindow;
         ASSERT_TRUE(page->Create(kNestedTemplate, &login));
@@ -193,13 +201,13 @@ TEST_F(LoginAppRun, ShutDownDeletesPageWindowThenGameWindowBeforeTheSharedObject
                   "game window (released, shell manager alive, external alive)",
               }));
     EXPECT_EQ(app.m_pGameDlg, nullptr);
-    EXPECT_EQ(CImpIDispatch::LiveCount(), 0);
+    EXPECT_TRUE(testing_support::WasFreed(g_external));
     EXPECT_EQ(app.m_pExternal, nullptr) << "no dangling pointer is left to hand out";
     auto* manager = dynamic_cast<CCustomOccManager*>(fw::AfxGetOccManager());
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->External(), nullptr) << "no site made later can reach the freed object";
     EXPECT_FALSE(::IsWindow(gameWindow));
-    EXPECT_EQ(CShellManager::LiveCount(), 0);
+    EXPECT_EQ(AfxGetShellManager(), nullptr);
 }
 
 // The launcher run as its own process: what the operating system reports as its exit code.

@@ -5,14 +5,13 @@
 //   quit-in-command
 //                 a modeless window's command handler runs a modal dialog that the
 //                 quit request with code 16 ends, then deletes its own window object
-//                 (whose memory is poisoned)
+//                 (freed memory is poisoned, see support/poisoned.h)
 //   close         the login window receives WM_CLOSE
 #include <cwchar>
 #include <thread>
 
 #include "app/login_app.h"
 #include "framework/dialog.h"
-#include "support/poisoned.h"
 
 namespace {
 
@@ -51,7 +50,7 @@ void CALLBACK Play(HWND, UINT, UINT_PTR id, DWORD) {
         ::SetTimer(nullptr, 0, 100, &PostQuit16);
         nested.DoModal();
     } else if (std::wcscmp(g_scenario, L"quit-in-command") == 0) {
-        auto* command = new testing_support::Poisoned<CommandWindow>;
+        auto* command = new CommandWindow;
         if (command->Create(kNestedTemplate, nullptr))
             ::PostMessageW(command->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     } else if (std::wcscmp(g_scenario, L"close") == 0) {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/login_app.h"
 #include "browser/custom_occ_manager.h"
 #include "browser/imp_idispatch.h"
 #include "browser/web_browser2.h"
+#include "framework/app.h"
 #include "framework/dialog.h"
 #include "framework/event_sink.h"
 #include "support/pump.h"
@@ -38,7 +38,7 @@ struct BrowserFixture : ::testing::Test {
         ::OleUninitialize();
     }
 
-    CLoginApp app;
+    fw::CWinApp app;
     CImpIDispatch external;
     CCustomOccManager manager;
 };

@@ -8,7 +8,6 @@
 
 #include "framework/app.h"
 #include "framework/dialog.h"
-#include "skin/png_button.h"
 #include "support/input.h"
 #include "support/poisoned.h"
 #include "support/pump.h"
@@ -81,7 +80,7 @@ TEST_F(Lifetime, DeletingAWindowObjectRunsItsOwnDestroyHandlerWithItsMembers) {
 
 // ---------------------------------------------------------------------------------------------
 // A handler that deletes its own window object, as the server change does: a real click on
-// an image button of a modeless window, a confirmation run modally, then the delete.
+// a button of a modeless window, a confirmation run modally, then the delete.
 
 class ServerChangeWindow : public fw::CDialogEx {
     FW_DECLARE_MESSAGE_MAP()
@@ -90,7 +89,7 @@ public:
         : fw::CDialogEx(kModelessTemplate), m_destroyed(destroyed), m_confirmResult(confirmResult) {}
     ~ServerChangeWindow() override { *m_destroyed = true; }
 
-    CPngButton m_btnServer;
+    fw::CButton m_btnServer;
 
 protected:
     void DoDataExchange(fw::CDataExchange* dx) override { fw::DDX_Control(dx, 1001, m_btnServer); }
@@ -114,8 +113,8 @@ FW_MESSAGE_MAP(ServerChangeWindow, fw::CDialogEx) = {
 TEST_F(Lifetime, CommandHandlerDeletesItsOwnWindowAfterANestedModalDialog) {
     bool destroyed = false;
     INT_PTR confirmResult = 0;
-    testing_support::g_poisonedDeletes = 0;
-    auto* window = new testing_support::Poisoned<ServerChangeWindow>(&destroyed, &confirmResult);
+    auto* window = new ServerChangeWindow(&destroyed, &confirmResult);
+    testing_support::WatchFree(window);
     ASSERT_TRUE(window->Create(kModelessTemplate, nullptr));
     const HWND hwnd = window->m_hWnd;
     const HWND button = window->m_btnServer.m_hWnd;
@@ -131,7 +130,7 @@ TEST_F(Lifetime, CommandHandlerDeletesItsOwnWindowAfterANestedModalDialog) {
     testing_support::PumpFor(200); // whatever the dying windows still have queued
 
     EXPECT_EQ(confirmResult, IDOK);
-    EXPECT_EQ(testing_support::g_poisonedDeletes, 1);
+    EXPECT_TRUE(testing_support::WasFreed(window)) << "freed (and poisoned) through the framework's delete";
     EXPECT_FALSE(::IsWindow(hwnd));
     EXPECT_FALSE(::IsWindow(button));
     EXPECT_EQ(fw::CWnd::FromHandlePermanent(hwnd), nullptr);

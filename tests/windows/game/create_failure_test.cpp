@@ -5,7 +5,7 @@
 
 #include "app/login_app.h"
 #include "game/game_dialog.h"
-#include "quarantine.h"
+#include "support/poisoned.h"
 #include "support/pump.h"
 
 namespace {
@@ -19,11 +19,11 @@ TEST(GameWindowCreation, FailureLeavesNoObjectNoPointerAndNoWindow) {
     testing_support::ArmWatchdog(30000);
     CLoginApp app;
     ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
-    game_test::QuarantineNextDelete(sizeof(CGameDialog));
+    testing_support::QuarantineNextDelete(sizeof(CGameDialog));
     EXPECT_EQ(GetOrCreateGameDialog(), nullptr);
     EXPECT_EQ(app.m_pGameDlg, nullptr);
-    EXPECT_TRUE(game_test::QuarantinedSomething()) << "the object made for the window is deleted";
-    EXPECT_TRUE(game_test::QuarantineUntouched());
+    EXPECT_TRUE(testing_support::QuarantinedSomething()) << "the object made for the window is deleted";
+    EXPECT_TRUE(testing_support::QuarantineUntouched());
     int windows = 0;
     ::EnumThreadWindows(::GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&windows));
     EXPECT_EQ(windows, 0);

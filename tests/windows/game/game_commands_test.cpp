@@ -15,7 +15,7 @@
 #include "framework/occ_site.h"
 #include "game_fixture.h"
 #include "login/login_active_dlg.h"
-#include "quarantine.h"
+#include "support/poisoned.h"
 #include "resource.h"
 #include "support/browser_events.h"
 #include "support/input.h"
@@ -26,6 +26,9 @@ using namespace game_test;
 using testing_support::FireUrlEvent;
 using testing_support::Keys;
 using testing_support::PostDelayed;
+using testing_support::QuarantinedSomething;
+using testing_support::QuarantineNextDelete;
+using testing_support::QuarantineUntouched;
 using testing_support::ScreenRect;
 
 namespace {

@@ -471,12 +471,12 @@ struct WithoutFace {
         std::wstring dir(path);
         dir.resize(dir.find_last_of(L"\\/") + 1);
         module = ::LoadLibraryExW((dir + L"login_noface_res.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        // The framework loads resources from the application's module.
-        previous = fw::AfxGetApp()->m_hInstance;
-        if (module) fw::AfxGetApp()->m_hInstance = module;
+        // The framework loads resources from its resource module.
+        previous = fw::AfxGetResourceHandle();
+        if (module) fw::AfxSetResourceHandle(module);
     }
     ~WithoutFace() {
-        fw::AfxGetApp()->m_hInstance = previous;
+        fw::AfxSetResourceHandle(previous);
         if (module) ::FreeLibrary(module);
     }
     WithoutFace(const WithoutFace&) = delete;

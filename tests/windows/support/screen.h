@@ -8,11 +8,9 @@
 
 #include <functional>
 
-#include "skin/gdiplus_session.h"
+#include "support/gdiplus_session.h"
 
 namespace testing_support {
-
-using GdiplusSession = skin::GdiplusSession;
 
 // A window's rectangle in screen coordinates.
 RECT ScreenRect(HWND hwnd);

@@ -1,11 +1,11 @@
-// GDI+ running for the lifetime of the object.
+// GDI+ running for a test's lifetime (the launcher's windows start their own).
 #pragma once
 
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
 
-namespace skin {
+namespace testing_support {
 
 class GdiplusSession {
 public:
@@ -24,4 +24,4 @@ private:
     ULONG_PTR m_token = 0;
 };
 
-} // namespace skin
+} // namespace testing_support
