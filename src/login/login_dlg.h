@@ -40,6 +40,11 @@ protected:
     void OnClose();
 
 private:
+    // Creates the page window over the face and shows it.
+    void CreatePageWindow();
+    // Shows the page window once more without activation, which puts it above this
+    // window on the screen too.
+    void RaisePageWindow();
     // Puts the page window's top-left corner on this window's.
     void FollowMe();
 };
