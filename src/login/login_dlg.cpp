@@ -48,6 +48,7 @@ BOOL CLoginDlg::OnInitDialog() {
         MoveWindow(0, 0, width, height, TRUE);
         CenterWindow();
         m_png.UpdateLayered();
+        fw::MarkStep("login: face applied (UpdateLayered)");
         ShowWindow(SW_SHOWNORMAL);
         fw::MarkStep("login: face shown");
     }
