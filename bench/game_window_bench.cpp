@@ -2,7 +2,9 @@
 // showing a bare modeless dialog that hosts the same WebBrowser control, in one process,
 // interleaved, reported as the ratio of the medians.
 //
-//   game_window_bench.exe [runs]            default 15 runs of each
+//   game_window_bench.exe [runs] [profile]  default 15 runs of each; "profile" adds the
+//                                           median time of each step of the game window's
+//                                           creation (the marks of framework/step_profile.h)
 //   game_window_bench.exe shots <dir>       screenshots of the three modes (BMP files)
 #include <windows.h>
 #include <ole2.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "browser/web_browser2.h"
 #include "framework/dialog.h"
 #include "framework/handles.h"
+#include "framework/step_profile.h"
 #include "game/game_dialog.h"
 #include "login/login_dlg.h"
 #include "resource.h"
@@ -60,6 +64,9 @@ RECT WorkArea() {
     return r;
 }
 
+// Time to the end of the first paint (UpdateWindow), before the queue is drained.
+std::vector<double> g_paintedBare, g_paintedGame;
+
 double TimeBare() {
     const double start = Now();
     auto* dlg = new BareBrowserDialog;
@@ -70,6 +77,7 @@ double TimeBare() {
     dlg->ShowWindow(SW_SHOWNORMAL);
     dlg->SetActiveWindow();
     ::UpdateWindow(dlg->m_hWnd);
+    g_paintedBare.push_back(Now() - start);
     Drain();
     const double elapsed = Now() - start;
     delete dlg;
@@ -77,14 +85,37 @@ double TimeBare() {
     return elapsed;
 }
 
+// Each step's time since the previous mark, per run, from the start of a game-window run.
+std::vector<std::pair<std::string, std::vector<double>>> g_steps;
+
+void CollectSteps() {
+    fw::ProfileMark marks[64];
+    const std::size_t n = fw::TakeStepMarks(marks, 64);
+    for (std::size_t i = 1; i < n; ++i) {
+        const std::string step = marks[i].step;
+        auto it =
+            std::find_if(g_steps.begin(), g_steps.end(), [&](const auto& s) { return s.first == step; });
+        if (it == g_steps.end()) it = g_steps.insert(g_steps.end(), {step, {}});
+        it->second.push_back(marks[i].ms - marks[i - 1].ms);
+    }
+}
+
 double TimeGame() {
+    fw::TakeStepMarks(nullptr, 0);
     const double start = Now();
+    fw::MarkStep("bench: start");
     CGameDialog* game = GetOrCreateGameDialog();
+    fw::MarkStep("bench: created (GetOrCreateGameDialog)");
     game->ShowWindow(SW_SHOWNORMAL);
     game->SetActiveWindow();
+    fw::MarkStep("bench: shown and activated");
     ::UpdateWindow(game->m_hWnd);
+    g_paintedGame.push_back(Now() - start);
+    fw::MarkStep("bench: painted (UpdateWindow)");
     Drain();
+    fw::MarkStep("bench: queue drained");
     const double elapsed = Now() - start;
+    CollectSteps();
     LoginApp().LeaveGame();
     Drain();
     return elapsed;
@@ -179,8 +210,13 @@ int wmain(int argc, wchar_t** argv) {
         ::SystemParametersInfoW(SPI_SETWORKAREA, 0, &saved, 0);
     } else {
         const int runs = argc >= 2 ? std::max(1, _wtoi(argv[1])) : 15;
+        const bool profile = argc >= 3 && std::wstring(argv[2]) == L"profile";
+        if (profile) fw::EnableStepProfile();
         TimeBare(); // warm-up of the control and the dialog code
         TimeGame();
+        g_steps.clear();
+        g_paintedBare.clear();
+        g_paintedGame.clear();
         std::vector<double> bare, game;
         for (int i = 0; i < runs; ++i) {
             bare.push_back(TimeBare());
@@ -194,6 +230,22 @@ int wmain(int argc, wchar_t** argv) {
                     b,
                     g,
                     b > 0 ? g / b : 0);
+        const double pb = Median(g_paintedBare), pg = Median(g_paintedGame);
+        std::printf(
+            "median to the first paint: bare browser dialog %.2f ms, game window %.2f ms, ratio %.2f\n",
+            pb,
+            pg,
+            pb > 0 ? pg / pb : 0);
+        if (profile) {
+            std::printf("\nprofile of the game window's runs (median ms since the previous step):\n");
+            double sum = 0;
+            for (const auto& [step, times] : g_steps) {
+                const double m = Median(times);
+                sum += m;
+                std::printf("  %-45s %7.2f\n", step.c_str(), m);
+            }
+            std::printf("  %-45s %7.2f\n", "(sum of the medians)", sum);
+        }
     }
 
     app.m_pMainWnd = nullptr;

@@ -4,6 +4,7 @@
 # one process (bench/game_window_bench.cpp), reported as the ratio of the medians.
 #
 #   bench/run-game-window.sh <build-dir> [runs]            default 15 runs of each
+#   bench/run-game-window.sh <build-dir> <runs> profile    and the median time of each step
 #   bench/run-game-window.sh <build-dir> shots <dir>       screenshots of the three modes
 #
 # Uses the build's Wine bench (tools/wine-bench.sh); starts it if it is not up and then
@@ -11,7 +12,7 @@
 set -uo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -ge 1 ] || { echo "usage: bench/run-game-window.sh <build-dir> [runs | shots <dir>]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: bench/run-game-window.sh <build-dir> [runs [profile] | shots <dir>]" >&2; exit 2; }
 build=$(cd "$1" && pwd) || exit 2
 shift
 started=
@@ -27,7 +28,7 @@ if [ "${1:-}" = shots ]; then
     command -v convert >/dev/null && convert "$f" "${f%.bmp}.png" && rm -f "$f"
   done
 else
-  "$build/wine-run" "$build/bench/game_window_bench.exe" "${1:-15}"
+  "$build/wine-run" "$build/bench/game_window_bench.exe" "${1:-15}" ${2:+"$2"}
   status=$?
 fi
 [ -n "$started" ] && bash "$repo/tools/wine-bench.sh" down "$build"

@@ -23,6 +23,7 @@
 #include "login/login_active_dlg.h"
 #include "login/login_dlg.h"
 #include "resource.h"
+#include "skin/art_cache.h"
 
 namespace {
 
@@ -103,28 +104,39 @@ BOOL CALLBACK TakeConfirmation(HWND w, LPARAM out) {
 }
 
 Counts g_first;
+std::size_t g_firstArt = 0;
+unsigned g_firstDecodes = 0;
 
 void Report(const Counts& c, bool trayGone, bool keysFree) {
-    if (g_round == 1) g_first = c;
+    const skin::ArtCache& art = skin::ArtCache::Instance();
+    if (g_round == 1) {
+        g_first = c;
+        g_firstArt = art.Size();
+        g_firstDecodes = art.Decodes();
+    }
     if (g_round == 1 || g_round % 10 == 0 || !trayGone || !keysFree)
         std::printf("round %3d: windows %3d threads %3d GDI objects %4d working set %7lu KiB  tray icon %s  "
-                    "F10/F11 %s\n",
+                    "F10/F11 %s  art cache %zu images, %u decodes\n",
                     g_round,
                     c.windows,
                     c.threads,
                     c.gdiObjects,
                     static_cast<unsigned long>(c.workingSetKb),
                     trayGone ? "gone" : "LEFT",
-                    keysFree ? "free" : "HELD");
+                    keysFree ? "free" : "HELD",
+                    art.Size(),
+                    art.Decodes());
     if (!trayGone || !keysFree) g_clean = false;
     if (g_round == g_rounds) {
-        std::printf(
-            "growth from round 1 to %d: windows %+d threads %+d GDI objects %+d working set %+ld KiB\n",
-            g_rounds,
-            c.windows - g_first.windows,
-            c.threads - g_first.threads,
-            c.gdiObjects - g_first.gdiObjects,
-            static_cast<long>(c.workingSetKb) - static_cast<long>(g_first.workingSetKb));
+        std::printf("growth from round 1 to %d: windows %+d threads %+d GDI objects %+d working set %+ld KiB "
+                    "art cache %+d images %+d decodes\n",
+                    g_rounds,
+                    c.windows - g_first.windows,
+                    c.threads - g_first.threads,
+                    c.gdiObjects - g_first.gdiObjects,
+                    static_cast<long>(c.workingSetKb) - static_cast<long>(g_first.workingSetKb),
+                    static_cast<int>(art.Size()) - static_cast<int>(g_firstArt),
+                    static_cast<int>(art.Decodes()) - static_cast<int>(g_firstDecodes));
         std::fflush(stdout);
         ::PostQuitMessage(g_clean ? 0 : 1);
     }

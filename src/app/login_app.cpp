@@ -8,9 +8,13 @@
 #include "app/app_services.h"
 #include "browser/custom_occ_manager.h"
 #include "browser/imp_idispatch.h"
+#include "framework/step_profile.h"
+#include "game/game_art.h"
 #include "game/game_dialog.h"
 #include "login/login_active_dlg.h"
 #include "login/login_dlg.h"
+#include "skin/art_cache.h"
+#include "skin/art_warmup.h"
 
 namespace {
 constexpr UINT ID_HELP = 0xE146;
@@ -28,6 +32,7 @@ CLoginApp::CLoginApp() : fw::CWinApp(nullptr) {
 }
 
 BOOL CLoginApp::InitInstance() {
+    fw::MarkStep("app: start-up");
     INITCOMMONCONTROLSEX icc{};
     icc.dwSize = sizeof(icc);
     icc.dwICC = ICC_WIN95_CLASSES;
@@ -47,6 +52,11 @@ BOOL CLoginApp::InitInstance() {
     auto* shellManager = new CShellManager;
     CMFCVisualManager::SetDefaultManager(kVisualManagerWindows);
     SetRegistryKey(kRegistryKey);
+
+    fw::MarkStep("app: services started");
+    // Decoded while the login window waits for the player, so that the game window
+    // decodes nothing when it is created.
+    skin::WarmArtWhenIdle(fw::AfxGetResourceHandle(), game::GameWindowArt());
 
     {
         CLoginDlg dlg;
@@ -69,6 +79,9 @@ BOOL CLoginApp::InitInstance() {
         ControlBarCleanUp();
         m_pMainWnd = nullptr;
     }
+    // Every window that showed the shared artwork is gone; GDI+ is still running.
+    skin::StopWarmingArt();
+    skin::ArtCache::Instance().Release();
     return FALSE;
 }
 

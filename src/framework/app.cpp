@@ -2,6 +2,7 @@
 
 #include "framework/message_loop.h"
 #include "framework/ole_session.h"
+#include "framework/step_profile.h"
 
 namespace fw {
 
@@ -42,8 +43,10 @@ int AfxWinMain(HINSTANCE instance) {
     if (!app) return -1;
     app->m_hInstance = instance;
     AfxSetResourceHandle(instance);
+    MarkStep("app: entry");
     // The hosted WebBrowser controls need a single-threaded OLE apartment.
     const OleSession ole;
+    MarkStep("app: OLE initialised");
     return app->InitInstance() ? app->Run() : app->ExitInstance();
 }
 

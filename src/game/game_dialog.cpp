@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <array>
 #include <memory>
 #include <type_traits>
 
@@ -10,6 +11,7 @@
 #include "dialogs/confirm_dlg.h"
 #include "framework/app.h"
 #include "framework/handles.h"
+#include "framework/step_profile.h"
 #include "game/caption_layout.h"
 #include "login/login_active_dlg.h"
 #include "login/login_dlg.h"
@@ -94,23 +96,30 @@ void CGameDialog::DoDataExchange(fw::CDataExchange* dx) {
 }
 
 BOOL CGameDialog::OnInitDialog() {
+    fw::MarkStep("game: template, controls and browser");
     fw::CDialogEx::OnInitDialog();
+    fw::MarkStep("game: base initialisation");
     SetWindowText(kTitle);
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
     m_bmpTitleBar.Attach(::LoadBitmapW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_TITLE_BAR)));
     SetMaximizedGeometry();
+    fw::MarkStep("game: title, icons, texture, geometry");
 
     m_pToolTip = new fw::CToolTipCtrl;
     m_pToolTip->Create(this, 0);
+    fw::MarkStep("game: tooltip control");
     InitCaptionBar();
+    fw::MarkStep("game: caption bar");
 
     ::RegisterHotKey(m_hWnd, m_nBossHotKeyId, 0, VK_F10);
     ::RegisterHotKey(m_hWnd, m_nFullScreenHotKeyId, 0, VK_F11);
     // Its own taskbar button from here on, although the login window owns it.
     ModifyStyleEx(WS_EX_TOOLWINDOW, WS_EX_APPWINDOW);
+    fw::MarkStep("game: hot keys, styles");
     AddTrayIcon();
+    fw::MarkStep("game: tray icon");
     m_btnMaximize.ShowWindow(SW_HIDE);
     return TRUE;
 }
@@ -133,7 +142,12 @@ LRESULT CGameDialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 void CGameDialog::InitCaptionBar() {
     LoadCaptionButtons();
-    LayoutCaptionButtons();
+    fw::MarkStep("game: caption strips");
+    // Sized, placed and raised in one batch; their drawing surfaces follow.
+    PlaceCaptionButtons(true);
+    for (CPngButton* b : CaptionButtonsInLoadOrder())
+        if (b->m_pImage) b->CreateSurface();
+    fw::MarkStep("game: caption buttons placed");
 
     fw::CWnd* title = GetDlgItem(IDC_GAME_TITLE);
     if (!title) return;
@@ -162,12 +176,27 @@ void CGameDialog::LoadCaptionButtons() {
     };
     for (const Button& b : buttons) {
         StartPngButtonGdiplus(b.button);
-        b.button.SetPngImage(b.image);
+        // SetPngImage's sizing and raising is done for all of them by PlaceCaptionButtons.
+        b.button.LoadStrip(b.image);
         if (b.tip && m_pToolTip) m_pToolTip->AddTool(&b.button, b.tip);
     }
 }
 
-void CGameDialog::LayoutCaptionButtons() {
+std::array<CPngButton*, 9> CGameDialog::CaptionButtonsInLoadOrder() {
+    return {&m_btnClose,
+            &m_btnRestore,
+            &m_btnMaximize,
+            &m_btnMinimize,
+            &m_btnFullScreen,
+            &m_btnBossKey,
+            &m_btnRefresh,
+            &m_btnServer,
+            &m_btnClearCache};
+}
+
+void CGameDialog::LayoutCaptionButtons() { PlaceCaptionButtons(false); }
+
+void CGameDialog::PlaceCaptionButtons(bool raiseInLoadOrder) {
     RECT client{};
     GetClientRect(&client);
     const game::CaptionStripWidths strips{m_btnClose.m_nImageWidth,
@@ -179,18 +208,42 @@ void CGameDialog::LayoutCaptionButtons() {
                                           m_btnRefresh.m_nImageWidth,
                                           m_btnServer.m_nImageWidth};
     const game::CaptionLayout layout = game::LayoutCaption(client.right - client.left, strips);
-    const auto place = [](CPngButton& button, game::CaptionSlot slot) {
-        button.MoveWindow(slot.left, 0, slot.width, game::kCaptionHeight, TRUE);
+    const game::CaptionSlot slots[] = {layout.close,
+                                       layout.restore,
+                                       layout.maximize,
+                                       layout.minimize,
+                                       layout.fullScreen,
+                                       layout.bossKey,
+                                       layout.refresh,
+                                       layout.server,
+                                       layout.clearCache};
+    const std::array<CPngButton*, 9> buttons = CaptionButtonsInLoadOrder();
+    // In load order, each raised in turn: the button whose strip came last lies on top.
+    const auto flags = [&](const CPngButton& button) -> UINT {
+        return SWP_NOACTIVATE | (raiseInLoadOrder && button.m_pImage ? 0 : SWP_NOZORDER);
     };
-    place(m_btnClose, layout.close);
-    place(m_btnRestore, layout.restore);
-    place(m_btnMaximize, layout.maximize);
-    place(m_btnMinimize, layout.minimize);
-    place(m_btnFullScreen, layout.fullScreen);
-    place(m_btnBossKey, layout.bossKey);
-    place(m_btnClearCache, layout.clearCache);
-    place(m_btnRefresh, layout.refresh);
-    place(m_btnServer, layout.server);
+    HDWP batch = ::BeginDeferWindowPos(static_cast<int>(buttons.size()));
+    for (std::size_t i = 0; i < buttons.size() && batch; ++i)
+        batch = ::DeferWindowPos(batch,
+                                 buttons[i]->m_hWnd,
+                                 HWND_TOP,
+                                 slots[i].left,
+                                 0,
+                                 slots[i].width,
+                                 game::kCaptionHeight,
+                                 flags(*buttons[i]));
+    if (batch) {
+        ::EndDeferWindowPos(batch);
+    } else { // the batch could not be made: one at a time
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            ::SetWindowPos(buttons[i]->m_hWnd,
+                           HWND_TOP,
+                           slots[i].left,
+                           0,
+                           slots[i].width,
+                           game::kCaptionHeight,
+                           flags(*buttons[i]));
+    }
     InvalidateRect(nullptr, TRUE);
 }
 
@@ -279,7 +332,7 @@ game::WindowState CGameDialog::CurrentState() const {
     return {m_nWindowMode, IsWindowVisible() != FALSE, IsIconic() != FALSE};
 }
 
-void CGameDialog::Apply(game::ModeTrigger trigger) {
+void CGameDialog::ApplyModeTrigger(game::ModeTrigger trigger) {
     const game::ModeStep step = game::NextModeStep(CurrentState(), trigger);
     m_nWindowMode = step.next.mode;
     switch (step.action) {
@@ -317,15 +370,15 @@ void CGameDialog::ApplyMode() {
     LayoutCaptionButtons();
 }
 
-void CGameDialog::ToggleFullScreen() { Apply(game::ModeTrigger::FullScreenHotKey); }
+void CGameDialog::ToggleFullScreen() { ApplyModeTrigger(game::ModeTrigger::FullScreenHotKey); }
 
-void CGameDialog::ToggleVisibility() { Apply(game::ModeTrigger::ToggleVisibility); }
+void CGameDialog::ToggleVisibility() { ApplyModeTrigger(game::ModeTrigger::ToggleVisibility); }
 
-void CGameDialog::OnBnClickedMaxRestore() { Apply(game::ModeTrigger::MaxRestore); }
+void CGameDialog::OnBnClickedMaxRestore() { ApplyModeTrigger(game::ModeTrigger::MaxRestore); }
 
-void CGameDialog::OnBnClickedMinimize() { Apply(game::ModeTrigger::Minimize); }
+void CGameDialog::OnBnClickedMinimize() { ApplyModeTrigger(game::ModeTrigger::Minimize); }
 
-void CGameDialog::OnBnClickedFullScreen() { Apply(game::ModeTrigger::FullScreenButton); }
+void CGameDialog::OnBnClickedFullScreen() { ApplyModeTrigger(game::ModeTrigger::FullScreenButton); }
 
 void CGameDialog::OnBnClickedBossKey() { ToggleVisibility(); }
 
@@ -339,7 +392,7 @@ void CGameDialog::OnHotKey(UINT id, UINT, UINT) {
 
 void CGameDialog::OnSize(UINT, int, int) {
     Default();
-    Apply(game::ModeTrigger::SizeChange);
+    ApplyModeTrigger(game::ModeTrigger::SizeChange);
 }
 
 void CGameDialog::OnLButtonDblClk(UINT, POINT) {

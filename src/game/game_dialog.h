@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <array>
+
 #include "browser/web_browser2.h"
 #include "framework/dialog.h"
 #include "framework/event_sink.h"
@@ -97,7 +99,11 @@ protected:
 private:
     game::WindowState CurrentState() const;
     // Runs what the mode rules say for trigger.
-    void Apply(game::ModeTrigger trigger);
+    void ApplyModeTrigger(game::ModeTrigger trigger);
+    // The caption buttons at their places in one batch; raiseInLoadOrder also sizes them
+    // as SetPngImage does and raises each in turn (at creation).
+    void PlaceCaptionButtons(bool raiseInLoadOrder);
+    std::array<CPngButton*, 9> CaptionButtonsInLoadOrder();
     // The current mode's controls, geometry and button layout.
     void ApplyMode();
 };

@@ -2,6 +2,7 @@
 
 #include "framework/app.h"
 #include "framework/gdi.h"
+#include "framework/step_profile.h"
 #include "skin/bitmap_paint.h"
 #include "login/login_active_dlg.h"
 
@@ -31,33 +32,50 @@ CLoginDlg::CLoginDlg(fw::CWnd*) : fw::CDialogEx(IDD_LOGIN_SKIN, nullptr) {
 }
 
 BOOL CLoginDlg::OnInitDialog() {
+    fw::MarkStep("login: skin window initialising");
     fw::CDialogEx::OnInitDialog();
     SetWindowText(kTitle);
     m_png.m_hWnd = m_hWnd;
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    ModifyStyle(WS_CAPTION, 0, 0);
 
-    // The page window: owned by this one, so it has no taskbar button and goes with it.
+    // The face goes on the screen first; the page window and its browser control, which
+    // start far more slowly, follow it (the page area stays hidden until its page arrives).
+    // Without its face the window stays an ordinary dialog of the template's size.
+    if (m_png.UseSharedFace(IDR_PNG_LOGIN_FACE, fw::AfxGetResourceHandle())) {
+        fw::MarkStep("login: face decoded");
+        const int width = ImageWidth(m_png.Face());
+        const int height = ImageHeight(m_png.Face());
+        MoveWindow(0, 0, width, height, TRUE);
+        CenterWindow();
+        m_png.UpdateLayered();
+        fw::MarkStep("login: face applied (UpdateLayered)");
+        ShowWindow(SW_SHOWNORMAL);
+        fw::MarkStep("login: face shown");
+    }
+    CreatePageWindow();
+    fw::MarkStep("login: page window created");
+    return TRUE;
+}
+
+void CLoginDlg::CreatePageWindow() {
+    // Owned by this window, so it has no taskbar button and goes with it.
     m_pActiveDlg = new CLoginActiveDlg(this);
     m_pActiveDlg->Create(IDD_LOGIN_PAGE, this);
+    if (m_png.Face()) {
+        // Both windows share one rectangle, so the page's client coordinates are the face's pixels.
+        RECT self{};
+        GetWindowRect(&self);
+        m_pActiveDlg->MoveWindow(self.left, self.top, self.right - self.left, self.bottom - self.top, TRUE);
+    }
     m_pActiveDlg->ShowWindow(SW_SHOWNORMAL);
-
-    ModifyStyle(WS_CAPTION, 0, 0);
-    // Without its face the window stays an ordinary dialog of the template's size.
-    if (!m_png.m_image.LoadFromResource(IDR_PNG_LOGIN_FACE, fw::AfxGetResourceHandle())) return TRUE;
-
-    const int width = ImageWidth(m_png.m_image.m_pImage.get());
-    const int height = ImageHeight(m_png.m_image.m_pImage.get());
-    MoveWindow(0, 0, width, height, TRUE);
-    CenterWindow();
-
-    // Both windows share one rectangle, so the page's client coordinates are the face's pixels.
-    RECT self{};
-    GetWindowRect(&self);
-    m_pActiveDlg->MoveWindow(self.left, self.top, self.right - self.left, self.bottom - self.top, TRUE);
-
-    m_png.UpdateLayered();
-    return TRUE;
+    // The page window, shown last, took the activation; the skin window has it, as when it
+    // is shown after the page window, and the page window stays above it.
+    if (IsWindowVisible()) {
+        SetActiveWindow();
+        RestackPageWindowAbove();
+    }
 }
 
 // Only the minimised window is painted here; the face comes from UpdateLayered.

@@ -41,6 +41,8 @@ protected:
     void OnClose();
 
 private:
+    // Creates the page window over the face and shows it.
+    void CreatePageWindow();
     // Puts the page window's top-left corner on this window's.
     void MovePageWindowOntoThis();
     // Makes Wine show the page window above this one again (see OnSetFocus).

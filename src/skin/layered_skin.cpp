@@ -1,10 +1,16 @@
 #include "skin/layered_skin.h"
 
 #include "framework/handles.h"
+#include "skin/art_cache.h"
 #include "skin/layered_tool.h"
 
+bool CLayeredSkin::UseSharedFace(UINT id, HINSTANCE module) {
+    m_pSharedFace = skin::SharedArt(module, id);
+    return m_pSharedFace != nullptr;
+}
+
 void CLayeredSkin::UpdateLayered() {
-    Gdiplus::Image* image = m_image.m_pImage.get();
+    Gdiplus::Image* image = Face();
     if (!image || !::IsWindow(m_hWnd)) return;
 
     // Declaration order gives the release order: drawing surface, memory DC, bitmap

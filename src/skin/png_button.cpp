@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/app.h"
+#include "skin/art_cache.h"
 #include "skin/gdiplus_new.h"
 #include "skin/gdiplus_png.h"
 #include "skin/strip_faces.h"
@@ -23,7 +24,7 @@ FW_MESSAGE_MAP(CPngButton, fw::CButton) = {
 };
 
 CPngButton::~CPngButton() {
-    m_pImage.reset();
+    m_pImage = nullptr;
     ReleaseSurface();
 }
 
@@ -33,15 +34,25 @@ void CPngButton::ReleaseSurface() noexcept {
 }
 
 void CPngButton::SetPngImage(UINT id) {
-    // A second strip replaces the first.
-    ReleaseSurface();
-    m_pImage = LoadPngImage(fw::AfxGetResourceHandle(), id);
-    if (!m_pImage) return;
-    m_nImageWidth = ImageWidth(m_pImage.get());
-    m_nImageHeight = ImageHeight(m_pImage.get());
-    m_nFaceHeight = skin::FaceHeight(m_nImageHeight);
+    if (!LoadStrip(id)) return;
     // Without SWP_NOZORDER the button also goes to the top of its siblings.
     SetWindowPos(nullptr, 0, 0, m_nImageWidth, m_nFaceHeight, SWP_NOMOVE);
+    CreateSurface();
+}
+
+bool CPngButton::LoadStrip(UINT id) {
+    // A second strip replaces the first.
+    ReleaseSurface();
+    m_pImage = skin::SharedArt(fw::AfxGetResourceHandle(), id);
+    if (!m_pImage) return false;
+    m_nImageWidth = ImageWidth(m_pImage);
+    m_nImageHeight = ImageHeight(m_pImage);
+    m_nFaceHeight = skin::FaceHeight(m_nImageHeight);
+    return true;
+}
+
+void CPngButton::CreateSurface() {
+    ReleaseSurface();
     fw::WindowDc dc = fw::WindowDc::Whole(m_hWnd);
     m_pGraphics.reset(skin::GdiplusNew<Gdiplus::Graphics>(dc.get()));
     if (m_pGraphics) m_windowDc = std::move(dc);
@@ -51,7 +62,7 @@ void CPngButton::DrawItem(DRAWITEMSTRUCT* dis) {
     if (!m_pGraphics || !m_pImage) return;
     const skin::StripFace face = skin::FaceFor((dis->itemState & ODS_SELECTED) != 0, m_bHover != FALSE);
     const skin::FaceRect src = skin::FaceSource(m_nImageWidth, m_nImageHeight, face);
-    m_pGraphics->DrawImage(m_pImage.get(),
+    m_pGraphics->DrawImage(m_pImage,
                            Gdiplus::Rect(0, 0, m_nImageWidth, m_nFaceHeight),
                            src.x,
                            src.y,

@@ -24,9 +24,16 @@ public:
     // loadable strip the button keeps its size and draws nothing.
     void SetPngImage(UINT id);
 
+    // SetPngImage in two halves, for an owner that sizes and places several buttons in one
+    // batch: LoadStrip takes the strip and its sizes (false without a strip), the owner
+    // sizes the button to m_nImageWidth x m_nFaceHeight and raises it, then CreateSurface.
+    bool LoadStrip(UINT id);
+    void CreateSurface();
+
     // The owner starts GDI+ into this token before SetPngImage (see StartPngButtonGdiplus).
     ULONG_PTR m_gdiplusToken = 0;
-    std::unique_ptr<Gdiplus::Image> m_pImage;
+    // The strip, shared from the process's art cache (skin/art_cache.h), which owns it.
+    Gdiplus::Image* m_pImage = nullptr;
     // Drawing surface over the button's window DC, made once and used for every paint.
     std::unique_ptr<Gdiplus::Graphics> m_pGraphics;
     BOOL m_bTracking = FALSE;

@@ -12,6 +12,8 @@
 #include "game/game_dialog.h"
 #include "login/login_active_dlg.h"
 #include "login/login_dlg.h"
+#include "skin/art_cache.h"
+#include "skin/art_warmup.h"
 #include "support/poisoned.h"
 #include "support/pump.h"
 
@@ -180,9 +182,11 @@ public:
 TEST_F(LoginAppRun, ShutDownDeletesPageWindowThenGameWindowBeforeTheSharedObjects) {
     g_teardown.clear();
     HWND gameWindow = nullptr;
+    std::size_t artHeld = 0;
     PostDelayed(200, [&] {
         g_external = app.m_pExternal;
         testing_support::WatchFree(g_external);
+        artHeld = skin::ArtCache::Instance().Size();
         CLoginDlg& login = LoginWindow();
         auto* page = new ProbePageWindow;
         ASSERT_TRUE(page->Create(kNestedTemplate, &login));
@@ -208,6 +212,9 @@ TEST_F(LoginAppRun, ShutDownDeletesPageWindowThenGameWindowBeforeTheSharedObject
     EXPECT_EQ(manager->External(), nullptr) << "no site made later can reach the freed object";
     EXPECT_FALSE(::IsWindow(gameWindow));
     EXPECT_EQ(AfxGetShellManager(), nullptr);
+    EXPECT_GE(artHeld, 1u) << "the login face came from the art cache";
+    EXPECT_EQ(skin::ArtCache::Instance().Size(), 0u) << "the shared art is released at shut-down";
+    EXPECT_FALSE(skin::WarmingArt());
 }
 
 // The launcher run as its own process: what the operating system reports as its exit code.

@@ -5,6 +5,8 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include "skin/art_cache.h"
+
 namespace testing_support {
 
 class GdiplusSession {
@@ -15,7 +17,9 @@ public:
     }
     GdiplusSession(const GdiplusSession&) = delete;
     GdiplusSession& operator=(const GdiplusSession&) = delete;
+    // The shared artwork goes before GDI+ does.
     ~GdiplusSession() {
+        ArtCache::Instance().Release();
         if (m_token) Gdiplus::GdiplusShutdown(m_token);
     }
     bool ok() const noexcept { return m_token != 0; }
