@@ -19,7 +19,7 @@ public:
     GdiplusSession& operator=(const GdiplusSession&) = delete;
     // The shared artwork goes before GDI+ does.
     ~GdiplusSession() {
-        ArtCache::Instance().Release();
+        skin::ArtCache::Instance().Release();
         if (m_token) Gdiplus::GdiplusShutdown(m_token);
     }
     bool ok() const noexcept { return m_token != 0; }
