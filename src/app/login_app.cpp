@@ -8,7 +8,6 @@
 #include "app/app_services.h"
 #include "browser/custom_occ_manager.h"
 #include "browser/imp_idispatch.h"
-#include "game/game_dialog.h"
 #include "login/login_active_dlg.h"
 #include "login/login_dlg.h"
 
