@@ -176,9 +176,9 @@ comm -23 <(files_of "$E2E_TMP/before") <(files_of "$E2E_TMP/installed") >"$E2E_T
 expect_same "Uninstall key apart from the product's entry (before < > after setup)" \
     <(registry_of "$E2E_TMP/before") <(registry_of "$E2E_TMP/installed" | without_product_key)
 
-# 2. The installed launcher shows its login window and closes.
-EXE=$WIN_INSTALLED_EXE
-start_launcher
+# 2. The installed launcher shows its login window and closes. It runs as installed, with
+# its compiled login address: this step needs no login page.
+start_launcher_as_is "$WIN_INSTALLED_EXE"
 wait_window "$LAUNCHER_TITLE" 30
 running=$(tr '\0' ' ' <"/proc/$LAUNCHER_PID/cmdline" 2>/dev/null)
 [[ "$running" == "$WIN_INSTALLED_EXE"* ]] || fail "the launcher process runs '$running', not the installed executable"
