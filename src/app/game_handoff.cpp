@@ -1,21 +1,33 @@
-// The single game window's life: created on first use, torn down by LeaveGame.
-#include <windows.h>
+#include "app/game_handoff.h"
+
 #include <shellapi.h>
 
 #include <utility>
 
-#include "app/login_app.h"
+#include "framework/app.h"
 #include "game/game_dialog.h"
 #include "resource.h"
 
+namespace {
+CGameHandoff* g_handoff = nullptr;
+} // namespace
+
+CGameHandoff::CGameHandoff() { g_handoff = this; }
+
+CGameHandoff::~CGameHandoff() {
+    DropDeferred();
+    if (g_handoff == this) g_handoff = nullptr;
+}
+
 CGameDialog* GetOrCreateGameDialog() {
-    CLoginApp& app = LoginApp();
-    if (app.m_pGameDlg) return app.m_pGameDlg;
+    CGameHandoff* handoff = g_handoff;
+    if (!handoff || handoff->m_bLeaving) return nullptr;
+    if (handoff->m_pGameDlg) return handoff->m_pGameDlg;
     auto* dialog = new CGameDialog;
-    app.m_pGameDlg = dialog;
+    handoff->m_pGameDlg = dialog;
     // No parent: the application's main window (the login window) becomes the owner.
     if (!dialog->Create(IDD_GAME, nullptr)) {
-        app.m_pGameDlg = nullptr;
+        handoff->m_pGameDlg = nullptr;
         delete dialog;
         return nullptr;
     }
@@ -23,19 +35,32 @@ CGameDialog* GetOrCreateGameDialog() {
     return dialog;
 }
 
-void CLoginApp::LeaveGame() {
-    if (!m_pGameDlg) return;
+void CGameHandoff::LeaveGame() {
+    if (!m_pGameDlg || m_bLeaving) return;
     CGameDialog& game = *m_pGameDlg;
     game.m_bmpTitleBar.DeleteObject();
     // The window may already be gone with its owner; the releases are harmless then.
     ::UnregisterHotKey(game.m_hWnd, game.m_nBossHotKeyId);
     ::UnregisterHotKey(game.m_hWnd, game.m_nFullScreenHotKeyId);
     ::Shell_NotifyIconW(NIM_DELETE, &game.m_nidTray);
-    // Cleared before the delete, so nothing reached during the teardown sees a dying object.
+    // The browsers may pump messages while the window dies, and the login page may hand a
+    // game address over meanwhile: that one waits (EnterGame) instead of making a second
+    // window beside this one. m_pGameDlg is cleared before the delete, so nothing reached
+    // during the teardown sees a dying object.
+    m_bLeaving = true;
     delete std::exchange(m_pGameDlg, nullptr);
+    m_bLeaving = false;
 }
 
 void EnterGame(const wchar_t* url) {
+    CGameHandoff* handoff = g_handoff;
+    if (!handoff) return;
+    if (handoff->m_bLeaving) {
+        handoff->DeferEnterGame(url);
+        return;
+    }
+    // This address is newer than one still waiting from a teardown.
+    handoff->DropDeferred();
     CGameDialog* game = GetOrCreateGameDialog();
     // Without a game window the login windows stay as they are.
     if (!game) return;
@@ -45,6 +70,32 @@ void EnterGame(const wchar_t* url) {
     game->ShowWindow(SW_SHOWNORMAL);
     game->SetActiveWindow();
     // Hiding the skin window hides the page window with it.
-    if (fw::CWnd* main = LoginApp().m_pMainWnd) main->ShowWindow(SW_HIDE);
+    if (fw::CWnd* main = fw::AfxGetMainWnd()) main->ShowWindow(SW_HIDE);
     ::VariantClear(&empty);
+}
+
+// A thread timer rather than a call at the end of LeaveGame: its caller (the server
+// change) goes on to show the login window, which must come before the game window.
+void CGameHandoff::DeferEnterGame(const wchar_t* url) {
+    m_strDeferredUrl = url;
+    if (!m_nDeferredTimer) m_nDeferredTimer = ::SetTimer(nullptr, 0, 0, &CGameHandoff::OnDeferredTimer);
+}
+
+void CGameHandoff::DropDeferred() noexcept {
+    if (m_nDeferredTimer) ::KillTimer(nullptr, std::exchange(m_nDeferredTimer, 0));
+    m_strDeferredUrl.clear();
+}
+
+void CALLBACK CGameHandoff::OnDeferredTimer(HWND, UINT, UINT_PTR timer, DWORD) noexcept {
+    ::KillTimer(nullptr, timer);
+    CGameHandoff* handoff = g_handoff;
+    if (!handoff || handoff->m_nDeferredTimer != timer) return;
+    handoff->m_nDeferredTimer = 0;
+    const std::wstring url = std::move(handoff->m_strDeferredUrl);
+    handoff->m_strDeferredUrl.clear();
+    try {
+        if (!url.empty()) EnterGame(url.c_str());
+    } catch (...) {
+        // Nothing crosses the message loop; the login windows stay as they are.
+    }
 }

@@ -10,7 +10,6 @@
 #include "browser/imp_idispatch.h"
 #include "framework/step_profile.h"
 #include "game/game_art.h"
-#include "game/game_dialog.h"
 #include "login/login_active_dlg.h"
 #include "login/login_dlg.h"
 #include "skin/art_cache.h"

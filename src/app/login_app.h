@@ -2,12 +2,13 @@
 // the launcher's whole run, and the shut-down order.
 #pragma once
 
+#include "app/game_handoff.h"
 #include "framework/app.h"
 
 class CImpIDispatch;
-class CGameDialog;
 
-class CLoginApp : public fw::CWinApp {
+// The game window's part (m_pGameDlg, LeaveGame) comes from CGameHandoff.
+class CLoginApp : public fw::CWinApp, public CGameHandoff {
     FW_DECLARE_MESSAGE_MAP()
 
 public:
@@ -16,21 +17,9 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
 
-    // Deletes the game window (m_pGameDlg is cleared first); nothing when there is none.
-    void LeaveGame();
-
     ULONG_PTR m_gdiplusToken = 0;
     CImpIDispatch* m_pExternal = nullptr;
-    CGameDialog* m_pGameDlg = nullptr;
 };
 
 // The application object of this process.
 CLoginApp& LoginApp();
-
-// The single game window: created hidden on first use and kept in m_pGameDlg; later
-// calls return the same window. Null when the window cannot be created.
-CGameDialog* GetOrCreateGameDialog();
-
-// The hand-off from the login page: opens url in the game window, shows and activates
-// it and hides the login windows.
-void EnterGame(const wchar_t* url);

@@ -2,7 +2,7 @@
 
 #include <exdispid.h>
 
-#include "app/login_app.h"
+#include "app/game_handoff.h"
 #include "dialogs/confirm_dlg.h"
 #include "login/game_address.h"
 #include "login/login_dlg.h"

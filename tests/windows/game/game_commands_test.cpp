@@ -18,6 +18,7 @@
 #include "support/poisoned.h"
 #include "resource.h"
 #include "support/browser_events.h"
+#include "support/destroy_watch.h"
 #include "support/input.h"
 #include "support/pump.h"
 #include "support/screen.h"
@@ -269,6 +270,27 @@ TEST_F(GameWindowTest, LeaveGameReleasesEverythingAndANewWindowStartsMaximised) 
     const RECT work = WorkArea();
     EXPECT_TRUE(Same(ScreenRect(fresh->m_hWnd), Rect(0, 0, work.right - work.left, work.bottom - work.top)));
     EXPECT_TRUE(TrayIconExists(fresh->m_nidTray));
+}
+
+// Windows keeps the icon of a window that died with it on the taskbar (a ghost until the
+// pointer passes), while Wine drops it with the window: so the icon and the hot keys are
+// looked at when the window receives WM_DESTROY, before anything the window's death does.
+TEST_F(GameWindowTest, LeaveGameReleasesTheTrayIconAndHotKeysBeforeTheWindowDies) {
+    CGameDialog& g = Enter();
+    const NOTIFYICONDATAW nid = g.m_nidTray;
+    ASSERT_TRUE(TrayIconExists(nid));
+    bool iconAtDestroy = true;
+    bool keysFreeAtDestroy = false;
+    testing_support::DestroyWatch watch(g.m_hWnd, [&] {
+        iconAtDestroy = TrayIconExists(nid);
+        keysFreeAtDestroy = HotKeyIsFree(VK_F10) && HotKeyIsFree(VK_F11);
+    });
+    ASSERT_TRUE(watch.installed());
+    app.LeaveGame();
+    EXPECT_EQ(watch.destroyed(), 1);
+    EXPECT_FALSE(iconAtDestroy) << "the icon outlived the window's last moment";
+    EXPECT_TRUE(keysFreeAtDestroy);
+    EXPECT_EQ(app.m_pGameDlg, nullptr);
 }
 
 TEST_F(GameWindowTest, LeaveGameAfterTheOwnerTookTheWindowWithIt) {

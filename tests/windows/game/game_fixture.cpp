@@ -76,18 +76,6 @@ void DoubleClickAt(POINT p) {
 
 void PressKey(WORD vk) { Keys({{vk, true}, {vk, false}}); }
 
-bool TrayIconExists(const NOTIFYICONDATAW& record) {
-    NOTIFYICONDATAW copy = record;
-    return ::Shell_NotifyIconW(NIM_MODIFY, &copy) != FALSE;
-}
-
-bool HotKeyIsFree(UINT vk) {
-    PlainWindow other(Rect(0, 0, 10, 10), RGB(0, 0, 0));
-    const bool free = ::RegisterHotKey(other.hwnd(), 77, 0, vk) != FALSE;
-    if (free) ::UnregisterHotKey(other.hwnd(), 77);
-    return free;
-}
-
 namespace {
 BOOL CALLBACK FindConfirmationProc(HWND hwnd, LPARAM lp) {
     const RECT r = ScreenRect(hwnd);

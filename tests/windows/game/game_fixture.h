@@ -18,6 +18,7 @@
 #include "game/game_dialog.h"
 #include "login/login_dlg.h"
 #include "support/pump.h"
+#include "support/shell_state.h"
 
 namespace game_test {
 
@@ -43,10 +44,8 @@ void ClickAt(POINT p);
 void DoubleClickAt(POINT p);
 void PressKey(WORD vk);
 
-// Whether the shell still knows the icon of this record (NIM_MODIFY succeeds).
-bool TrayIconExists(const NOTIFYICONDATAW& record);
-// Whether a window of this process could take vk as its hot key now.
-bool HotKeyIsFree(UINT vk);
+using testing_support::HotKeyIsFree;
+using testing_support::TrayIconExists;
 
 // A visible confirmation dialog of this thread, or null.
 HWND FindConfirmation();

@@ -3,16 +3,23 @@
 // a loopback server sees; every other navigation stays in the login page.
 #include <gtest/gtest.h>
 
+#include <exdisp.h>
 #include <exdispid.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/occ_site.h"
 #include "game/game_dialog.h"
 #include "login_fixture.h"
+#include "resource.h"
 #include "support/browser_events.h"
+#include "support/destroy_watch.h"
 #include "support/http_server.h"
 #include "support/pump.h"
+#include "support/shell_state.h"
 
 using namespace testing_support;
 
@@ -34,11 +41,75 @@ bool LoginWindowsHidden(const CLoginDlg& dlg) {
     return !::IsWindowVisible(dlg.m_hWnd) && !::IsWindowVisible(dlg.m_pActiveDlg->m_hWnd);
 }
 
+// Every BeforeNavigate2 the real control fires, with the cancel flag as the page window's
+// handler left it: a second sink, advised after the page window's own, which the control
+// calls in the order they were advised.
+class NavigationRecord : public IDispatch {
+public:
+    struct Seen {
+        std::wstring url;
+        bool cancelled;
+    };
+
+    explicit NavigationRecord(IDispatch* control) {
+        IConnectionPointContainer* points = nullptr;
+        if (!control ||
+            FAILED(control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points))))
+            return;
+        if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &m_point)) &&
+            FAILED(m_point->Advise(this, &m_cookie)))
+            m_cookie = 0;
+        points->Release();
+    }
+    ~NavigationRecord() {
+        if (m_point && m_cookie) m_point->Unadvise(m_cookie);
+        if (m_point) m_point->Release();
+    }
+    NavigationRecord(const NavigationRecord&) = delete;
+    NavigationRecord& operator=(const NavigationRecord&) = delete;
+
+    bool advised() const { return m_cookie != 0; }
+    std::vector<Seen> seen;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (iid != IID_IUnknown && iid != IID_IDispatch && iid != DIID_DWebBrowserEvents2) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<IDispatch*>(this);
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; } // lives on the test's stack
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
+        if (id != DISPID_BEFORENAVIGATE2 || !params || params->cArgs != 7) return S_OK;
+        const VARIANT& url = params->rgvarg[5];
+        const VARIANT* text = url.vt == (VT_BYREF | VT_VARIANT) ? url.pvarVal : &url;
+        const VARIANT& cancel = params->rgvarg[0];
+        seen.push_back({text && text->vt == VT_BSTR && text->bstrVal ? text->bstrVal : L"",
+                        cancel.vt == (VT_BYREF | VT_BOOL) && *cancel.pboolVal != VARIANT_FALSE});
+        return S_OK;
+    }
+
+private:
+    IConnectionPoint* m_point = nullptr;
+    DWORD m_cookie = 0;
+};
+
 TEST_F(LoginHandOff, OnlyGameAddressesLeaveTheLoginPageAndEachOpensTheGameWindowOnce) {
     ASSERT_TRUE(server.listening());
     struct Case {
         std::wstring url;   // what the login page's browser is sent to
-        std::string target; // what the server sees of it
+        std::string target; // what the server sees of it; empty: not a web address
         bool game;
     };
     const std::wstring host = L"127.0.0.1:" + std::to_wstring(server.port());
@@ -53,13 +124,28 @@ TEST_F(LoginHandOff, OnlyGameAddressesLeaveTheLoginPageAndEachOpensTheGameWindow
         {server.Url(L"/both?gameClient=pc&client=1"), "/both?gameClient=pc&client=1", true},
         {server.Url(L"/frag#client=1"), "/frag", true},
         {L"http://client=1@" + host + L"/host", "/host", true},
+        // Other schemes carrying a marker stay the login page's own navigations.
+        {L"file:///C:/windows/win.ini?client=1", "", false},
+        {L"about:blank#gameClient=pc", "", false},
+        {L"\\\\127.0.0.1\\share\\x.htm?client=1", "", false},
+        {L"res://shdocvw.dll/x.htm#client=1", "", false},
+        {L"HTTP://" + host + L"/upper-scheme?client=1", "/upper-scheme?client=1", true},
     };
     Run([&](CLoginDlg& dlg) {
         CLoginActiveDlg& page = *dlg.m_pActiveDlg;
+        ASSERT_NE(page.m_browser.m_pCtrlSite, nullptr);
+        NavigationRecord record(page.m_browser.m_pCtrlSite->GetControlDispatch());
+        ASSERT_TRUE(record.advised());
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << Narrow(c.url));
+            record.seen.clear();
             NavigatePlain(page.m_browser, c.url);
-            EXPECT_EQ(RequestsFor(c.target), 1u) << "requested once, by one browser";
+            if (!c.target.empty())
+                EXPECT_EQ(RequestsFor(c.target), 1u) << "requested once, by one browser";
+            else
+                PumpFramework(300);
+            ASSERT_FALSE(record.seen.empty()) << "the control fired BeforeNavigate2";
+            EXPECT_EQ(record.seen.front().cancelled, c.game) << "cancelled in the login page";
             if (c.game) {
                 ASSERT_NE(app.m_pGameDlg, nullptr);
                 HWND game = app.m_pGameDlg->m_hWnd;
@@ -79,10 +165,12 @@ TEST_F(LoginHandOff, OnlyGameAddressesLeaveTheLoginPageAndEachOpensTheGameWindow
         dlg.PostMessage(WM_CLOSE);
     });
     for (const Case& c : cases)
-        EXPECT_EQ(server.CountOf(c.target), 1u) << c.target;
+        if (!c.target.empty()) {
+            EXPECT_EQ(server.CountOf(c.target), 1u) << c.target;
+        }
 }
 
-TEST_F(LoginHandOff, ASecondGameAddressReusesTheGameWindow) {
+TEST_F(LoginHandOff, AnotherGameAddressReusesTheGameWindowAndActivatesIt) {
     ASSERT_TRUE(server.listening());
     Run([&](CLoginDlg& dlg) {
         CLoginActiveDlg& page = *dlg.m_pActiveDlg;
@@ -107,9 +195,124 @@ TEST_F(LoginHandOff, ASecondGameAddressReusesTheGameWindow) {
         EXPECT_TRUE(::IsWindowVisible(firstWindow));
         EXPECT_EQ(::GetActiveWindow(), firstWindow);
         EXPECT_TRUE(LoginWindowsHidden(dlg));
+
+        // Still shown, but another window of this program is active: showing alone does
+        // not activate an already visible window, the hand-off must.
+        ::SetActiveWindow(other);
+        ASSERT_EQ(::GetActiveWindow(), other);
+        ASSERT_TRUE(::IsWindowVisible(firstWindow));
+        NavigatePlain(page.m_browser, server.Url(L"/third?client=1"));
+        EXPECT_EQ(RequestsFor("/third?client=1"), 1u);
+        EXPECT_EQ(app.m_pGameDlg, first);
+        EXPECT_EQ(::GetActiveWindow(), firstWindow);
         ::DestroyWindow(other);
         dlg.PostMessage(WM_CLOSE);
     });
+}
+
+namespace {
+BOOL CALLBACK CountGameWindow(HWND hwnd, LPARAM count) {
+    // Only the game window's template has both the browser and the server button.
+    if (::GetDlgItem(hwnd, IDC_BROWSER) && ::GetDlgItem(hwnd, IDC_GAME_SERVER))
+        ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// Game windows of this thread, dying ones included.
+int GameWindowCount() {
+    int count = 0;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CountGameWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+// The yes button of a visible confirmation dialog.
+BOOL CALLBACK TakeYesButton(HWND hwnd, LPARAM out) {
+    HWND button = ::GetDlgItem(hwnd, IDC_CONFIRM_OK);
+    if (!::IsWindowVisible(hwnd) || !button || ::GetDlgItem(hwnd, IDC_BROWSER)) return TRUE;
+    *reinterpret_cast<HWND*>(out) = button;
+    return FALSE;
+}
+
+// From inside the next modal loop: answers the confirmation yes, as its yes button does.
+void AnswerYesWhenAsked(bool* asked) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [=] {
+        HWND yes = nullptr;
+        ::EnumThreadWindows(::GetCurrentThreadId(), &TakeYesButton, reinterpret_cast<LPARAM>(&yes));
+        if (!yes) {
+            PostDelayed(50, *poll);
+            return;
+        }
+        *asked = true;
+        ::PostMessageW(::GetParent(yes),
+                       WM_COMMAND,
+                       MAKEWPARAM(IDC_CONFIRM_OK, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(yes));
+        *poll = nullptr;
+    };
+    PostDelayed(100, *poll);
+}
+} // namespace
+
+// The server change deletes the game window from inside its own command; the browsers
+// may pump messages meanwhile, and the login page may navigate to a game address then.
+// That address must not make a second window beside the dying one: it is opened once the
+// teardown is over, after the server change has shown the login window.
+TEST_F(LoginHandOff, AGameAddressDuringTheTeardownOpensOneFreshGameWindowAfterIt) {
+    ASSERT_TRUE(server.listening());
+    Run([&](CLoginDlg& dlg) {
+        CLoginActiveDlg& page = *dlg.m_pActiveDlg;
+        NavigatePlain(page.m_browser, server.Url(L"/first?client=1"));
+        EXPECT_EQ(RequestsFor("/first?client=1"), 1u);
+        ASSERT_NE(app.m_pGameDlg, nullptr);
+        CGameDialog* first = app.m_pGameDlg;
+        const HWND firstWindow = first->m_hWnd;
+        const NOTIFYICONDATAW firstTray = first->m_nidTray;
+
+        ASSERT_NE(page.m_browser.m_pCtrlSite, nullptr);
+        IDispatch* sink = page.m_browser.m_pCtrlSite->GetEventSink();
+        const std::wstring again = server.Url(L"/again?client=1");
+        VARIANT_BOOL cancel = VARIANT_FALSE;
+        HRESULT fired = E_FAIL;
+        int windowsAtDestroy = -1;
+        bool heldAtDestroy = true;
+        testing_support::DestroyWatch watch(firstWindow, [&] {
+            fired = FireBeforeNavigate2(sink, again.c_str(), nullptr, &cancel);
+            windowsAtDestroy = GameWindowCount();
+            heldAtDestroy = app.m_pGameDlg != nullptr;
+        });
+        ASSERT_TRUE(watch.installed());
+
+        bool asked = false;
+        AnswerYesWhenAsked(&asked);
+        first->PostMessage(WM_COMMAND,
+                           MAKEWPARAM(IDC_GAME_SERVER, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(first->m_btnServer.m_hWnd));
+        ASSERT_TRUE(PumpFrameworkUntil([&] { return watch.destroyed() > 0; }, 8000));
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(fired, S_OK);
+        EXPECT_EQ(cancel, VARIANT_TRUE) << "taken from the login page";
+        EXPECT_EQ(windowsAtDestroy, 1) << "only the dying window";
+        EXPECT_FALSE(heldAtDestroy);
+
+        EXPECT_EQ(RequestsFor("/again?client=1"), 1u) << "opened once, by one browser";
+        PumpFramework(300);
+        EXPECT_EQ(watch.destroyed(), 1);
+        EXPECT_FALSE(::IsWindow(firstWindow));
+        EXPECT_EQ(GameWindowCount(), 1);
+        ASSERT_NE(app.m_pGameDlg, nullptr);
+        const HWND game = app.m_pGameDlg->m_hWnd;
+        EXPECT_NE(game, firstWindow);
+        EXPECT_TRUE(::IsWindowVisible(game));
+        EXPECT_EQ(::GetActiveWindow(), game);
+        EXPECT_TRUE(LoginWindowsHidden(dlg));
+        EXPECT_FALSE(HotKeyIsFree(VK_F10)) << "held by the new window";
+        EXPECT_FALSE(HotKeyIsFree(VK_F11));
+        EXPECT_TRUE(TrayIconExists(app.m_pGameDlg->m_nidTray));
+        EXPECT_FALSE(TrayIconExists(firstTray));
+        dlg.PostMessage(WM_CLOSE);
+    });
+    EXPECT_EQ(server.CountOf("/again?client=1"), 1u);
 }
 
 // BeforeNavigate2 of a sub-frame, fired at the page window's sink as the control fires

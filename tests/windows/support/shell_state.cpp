@@ -1,0 +1,19 @@
+#include "support/shell_state.h"
+
+#include "support/screen.h"
+
+namespace testing_support {
+
+bool TrayIconExists(const NOTIFYICONDATAW& record) {
+    NOTIFYICONDATAW copy = record;
+    return ::Shell_NotifyIconW(NIM_MODIFY, &copy) != FALSE;
+}
+
+bool HotKeyIsFree(UINT vk) {
+    PlainWindow other({0, 0, 10, 10}, RGB(0, 0, 0));
+    const bool free = ::RegisterHotKey(other.hwnd(), 77, 0, vk) != FALSE;
+    if (free) ::UnregisterHotKey(other.hwnd(), 77);
+    return free;
+}
+
+} // namespace testing_support

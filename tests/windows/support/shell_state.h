@@ -1,0 +1,15 @@
+// What the system holds for this process beyond its windows: notification-area icons and
+// system-wide hot keys.
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace testing_support {
+
+// Whether the shell still knows the icon of this record (NIM_MODIFY succeeds).
+bool TrayIconExists(const NOTIFYICONDATAW& record);
+// Whether a window of this process could take vk as its hot key now.
+bool HotKeyIsFree(UINT vk);
+
+} // namespace testing_support
