@@ -31,10 +31,7 @@ AREA_GROUPS = {"app": "launcher windows", "login": "launcher windows", "game": "
 # Modules that count as one in the module check.
 MODULE_GROUPS = {"login/login_dlg": "login/login windows", "login/login_active_dlg": "login/login windows"}
 
-# Circles among these modules are known and being removed on another line of work (the
-# hand-off to the game window and the application object calling into each other's
-# files); they are reported, not failed. Remove the entries once that work has landed.
-PENDING_MODULES = {"app/login_app", "app/game_handoff", "game/game_dialog", "login/login windows"}
+PENDING_MODULES: set = set()
 
 
 def module_of(path):

@@ -8,9 +8,11 @@
 
 #include <string>
 
+#include "game/game_session.h"
+
 class CGameDialog;
 
-class CGameHandoff {
+class CGameHandoff : public CGameSession {
 public:
     CGameHandoff(const CGameHandoff&) = delete;
     CGameHandoff& operator=(const CGameHandoff&) = delete;
@@ -19,7 +21,7 @@ public:
     // then deletes the game window; nothing when there is none. A game address that
     // arrives while the window is being deleted is opened from the message loop once the
     // caller is done, in a fresh window.
-    void LeaveGame();
+    void LeaveGame() override;
 
     // The single game window; null when there is none.
     CGameDialog* m_pGameDlg = nullptr;

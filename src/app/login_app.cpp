@@ -22,6 +22,15 @@ constexpr wchar_t kRegistryKey[] = L"应用程序向导生成的本地应用程�
 
 CLoginApp& LoginApp() { return *static_cast<CLoginApp*>(fw::AfxGetApp()); }
 
+void CLoginApp::ReturnToLogin() {
+    fw::CWnd* main = fw::AfxGetMainWnd();
+    if (!main) return;
+    main->ShowWindow(SW_SHOWNORMAL);
+    main->SetActiveWindow();
+    auto* login = dynamic_cast<CLoginDlg*>(main);
+    if (login && login->m_pActiveDlg) login->m_pActiveDlg->m_browser.Refresh();
+}
+
 FW_MESSAGE_MAP(CLoginApp, fw::CWinApp) = {
     fw::map::Command<ID_HELP, &CLoginApp::OnHelp>(),
 };

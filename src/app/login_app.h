@@ -16,6 +16,7 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    void ReturnToLogin() override;
 
     ULONG_PTR m_gdiplusToken = 0;
     CImpIDispatch* m_pExternal = nullptr;

@@ -6,15 +6,13 @@
 #include <memory>
 #include <type_traits>
 
-#include "app/login_app.h"
 #include "dialogs/clean_cache_dlg.h"
 #include "dialogs/confirm_dlg.h"
 #include "framework/app.h"
 #include "framework/handles.h"
 #include "framework/step_profile.h"
 #include "game/caption_layout.h"
-#include "login/login_active_dlg.h"
-#include "login/login_dlg.h"
+#include "game/game_session.h"
 #include "resource.h"
 #include "skin/bitmap_paint.h"
 
@@ -413,15 +411,11 @@ void CGameDialog::OnBnClickedServer() {
     dlg.m_nMode = CONFIRM_CHANGE_SERVER;
     if (dlg.DoModal() != IDOK) return;
 
+    auto* session = dynamic_cast<CGameSession*>(fw::AfxGetApp());
+    if (!session) return;
     // This object is deleted here: nothing of it is touched afterwards.
-    LoginApp().LeaveGame();
-
-    fw::CWnd* main = fw::AfxGetMainWnd();
-    if (!main) return;
-    main->ShowWindow(SW_SHOWNORMAL);
-    main->SetActiveWindow();
-    auto* login = dynamic_cast<CLoginDlg*>(main);
-    if (login && login->m_pActiveDlg) login->m_pActiveDlg->m_browser.Refresh();
+    session->LeaveGame();
+    session->ReturnToLogin();
 }
 
 void CGameDialog::OnBnClickedRefresh() { m_browser.Refresh(); }
