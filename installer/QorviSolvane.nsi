@@ -58,6 +58,9 @@ ShowUninstDetails nevershow
 
 Page custom KindPage KindPageLeave
 !insertmacro MUI_PAGE_COMPONENTS
+; The folder is checked when the player goes on (DirectoryLeave), which says why it
+; cannot be used, rather than a Next button greyed out without a word.
+!define MUI_DIRECTORYPAGE_VERIFYONLEAVE
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -351,6 +354,11 @@ FunctionEnd
 
 Function DirectoryLeave
   Call CheckFolder
+  GetInstDirError $0
+  ${If} $R9 == ""
+  ${AndIf} $0 = 2
+    StrCpy $R9 "“$INSTDIR”所在的磁盘空间不足。"
+  ${EndIf}
   ${If} $R9 != ""
     MessageBox MB_ICONEXCLAMATION "不能安装到这个文件夹：$\r$\n$R9$\r$\n$\r$\n请选择其他文件夹。"
     Abort
