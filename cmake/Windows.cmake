@@ -15,6 +15,17 @@ foreach(part MAJOR MINOR PATCH TWEAK)
 endforeach()
 set(LAUNCHER_VERSION
     ${LAUNCHER_VERSION_MAJOR}.${LAUNCHER_VERSION_MINOR}.${LAUNCHER_VERSION_PATCH}.${LAUNCHER_VERSION_TWEAK})
+# Names in the version information of the executable and of the setup program. They become
+# string literals in the resource script and the setup script: no quotes, backslashes, "$"
+# or line breaks.
+set(LAUNCHER_PRODUCT_NAME "QorviSolvane" CACHE STRING "Product name in the version information")
+set(LAUNCHER_COMPANY_NAME "QorviSolvane" CACHE STRING "Company name in the version information")
+foreach(setting LAUNCHER_PRODUCT_NAME LAUNCHER_COMPANY_NAME)
+  if("${${setting}}" STREQUAL "" OR "${${setting}}" MATCHES "[\"\\\\$\n\r\t]")
+    message(FATAL_ERROR "${setting} must be a name without quotes, backslashes, \"$\" or line breaks: "
+                        "${${setting}}")
+  endif()
+endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/res/launcher_version.h.in
                ${CMAKE_BINARY_DIR}/generated/launcher_version.h @ONLY)
 
@@ -40,6 +51,8 @@ file(GLOB LAUNCHER_RES_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/launcher.
 set_property(SOURCE res/launcher.rc APPEND PROPERTY OBJECT_DEPENDS ${LAUNCHER_RES_FILES})
 launcher_warnings(QorviSolvane)
 target_compile_options(QorviSolvane PRIVATE $<$<COMPILE_LANGUAGE:RC>:-c65001>)
+include(cmake/Signing.cmake)
+launcher_sign_after_link(QorviSolvane)
 
 # The setup program ships the 32-bit product only.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)

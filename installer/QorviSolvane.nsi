@@ -4,7 +4,8 @@
 ; under installed programs (HKLM or HKCU); the uninstaller removes exactly those.
 ;
 ; Built by the CMake target "setup" (installer/CMakeLists.txt):
-;   makensis -DLAUNCHER_EXE=<QorviSolvane.exe> -DLAUNCHER_ICON=<launcher.ico> -DSETUP_EXE=<out> QorviSolvane.nsi
+;   makensis -DLAUNCHER_EXE=<QorviSolvane.exe> -DLAUNCHER_ICON=<launcher.ico> -DSETUP_EXE=<out>
+;            -DBUILD_SETTINGS=<build-settings.nsh> QorviSolvane.nsi
 ; Command line of the setup program (any order; command_line.nsh): /S silent, /NODESKTOP
 ; no desktop shortcut, /AllUsers or /CurrentUser the kind of installation, /D=<folder>
 ; (quoted or not) another installation folder. Uninstaller: /S silent. Exit codes: below.
@@ -16,9 +17,11 @@ ManifestDPIAware true
 ; runs as the invoking user.
 RequestExecutionLevel user
 
-!ifndef LAUNCHER_EXE | LAUNCHER_ICON | SETUP_EXE
-  !error "define LAUNCHER_EXE, LAUNCHER_ICON and SETUP_EXE"
+!ifndef LAUNCHER_EXE | LAUNCHER_ICON | SETUP_EXE | BUILD_SETTINGS
+  !error "define LAUNCHER_EXE, LAUNCHER_ICON, SETUP_EXE and BUILD_SETTINGS"
 !endif
+; PRODUCT_NAME and COMPANY_NAME of the version information; SIGN_COMMAND when the build signs.
+!include "${BUILD_SETTINGS}"
 
 ; The version is the one in the executable's version resource.
 !getdllversion "${LAUNCHER_EXE}" LAUNCHER_VERSION_
@@ -70,12 +73,22 @@ Page custom KindPage KindPageLeave
 
 VIProductVersion "${VERSION}"
 VIFileVersion "${VERSION}"
-VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductName" "${PRODUCT}"
-VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "CompanyName" "${PRODUCT}"
-VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileDescription" "${PRODUCT} 安装程序"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductName" "${PRODUCT_NAME}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "CompanyName" "${COMPANY_NAME}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileDescription" "${PRODUCT_NAME} 安装程序"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "Copyright (C) ${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "Copyright (C) ${COMPANY_NAME}"
+
+; A signing build signs the uninstaller before it is packed, then the finished setup program
+; (the launcher inside was signed when it was linked). A failed signature fails the build.
+!ifdef SIGN_COMMAND
+  !if ${NSIS_PACKEDVERSION} < 0x03008000
+    !error "signing the uninstaller (!uninstfinalize) needs NSIS 3.08 or later"
+  !endif
+  !uninstfinalize '"${SIGN_COMMAND}" "%1"' = 0
+  !finalize '"${SIGN_COMMAND}" "%1"' = 0
+!endif
 
 ; Exit codes besides 0 (installed) and 1 (cancelled by the player); 740 is in elevation.nsh.
 !define EXIT_LAUNCHER_RUNS 2   ; the launcher runs: nothing was changed

@@ -12,6 +12,7 @@ packages=(
   fonts-wine fonts-wqy-microhei fonts-dejavu-core
   librsvg2-bin
   nsis
+  osslsigncode openssl
 )
 
 missing=()
