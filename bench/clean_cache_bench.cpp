@@ -64,12 +64,6 @@ void BareDelete(const std::wstring& folder) {
     ::FindClose(h);
 }
 
-// The walk with each file deleted directly instead of through the shell's file operation.
-class CDirectDeletePlatform : public CWin32CachePlatform {
-public:
-    bool DeleteForGood(const std::wstring& path) override { return ::DeleteFileW(path.c_str()) != FALSE; }
-};
-
 bool Empty(const std::wstring& folder) {
     WIN32_FIND_DATAW data{};
     HANDLE h = ::FindFirstFileW((folder + L"\\*.*").c_str(), &data);
@@ -106,9 +100,8 @@ void Throughput(int rounds, int folders, int perFolder) {
     const std::wstring root = L"C:\\bench-clean-tree";
     const int files = folders * perFolder;
     std::atomic<bool> noCancel{false};
-    CWin32CachePlatform shell;
-    CDirectDeletePlatform direct;
-    std::vector<double> bare, walk, walkShell;
+    CWin32CachePlatform shipped;
+    std::vector<double> bare, walk;
     std::printf(
         "Folder wipe, %d files in %d folders, %d rounds (fresh tree each time)\n", files, folders, rounds);
     for (int r = 0; r < rounds; ++r) {
@@ -122,18 +115,12 @@ void Throughput(int rounds, int folders, int perFolder) {
              &bare,
              [](const std::wstring& f, clean::CachePlatform*, std::atomic<bool>&) { BareDelete(f); },
              nullptr},
-            {"WipeFolder, DeleteFileW per file",
+            {"WipeFolder (as shipped)",
              &walk,
              [](const std::wstring& f, clean::CachePlatform* p, std::atomic<bool>& c) {
                  clean::WipeFolder(*p, f, c);
              },
-             &direct},
-            {"WipeFolder, SHFileOperationW (as shipped)",
-             &walkShell,
-             [](const std::wstring& f, clean::CachePlatform* p, std::atomic<bool>& c) {
-                 clean::WipeFolder(*p, f, c);
-             },
-             &shell},
+             &shipped},
         };
         for (Variant& v : variants) {
             MakeTree(root, folders, perFolder);
@@ -153,15 +140,12 @@ void Throughput(int rounds, int folders, int perFolder) {
     }
     // Each round's variants ran back to back on identical trees: the ratios are taken per
     // round, so that a burst of load on the machine hits one round, not the comparison.
-    std::vector<double> directRatio, shellRatio;
-    for (std::size_t r = 0; r < bare.size(); ++r) {
-        directRatio.push_back(bare[r] / walk[r]);
-        shellRatio.push_back(bare[r] / walkShell[r]);
-    }
+    std::vector<double> ratio;
+    for (std::size_t r = 0; r < bare.size(); ++r)
+        ratio.push_back(bare[r] / walk[r]);
     std::printf("  throughput as a ratio to the bare loop, median of the rounds' ratios (target >= 0.5x):\n"
-                "    WipeFolder with SHFileOperationW (as shipped) %.2fx, with DeleteFileW %.2fx\n",
-                Median(shellRatio),
-                Median(directRatio));
+                "    WipeFolder (as shipped) %.2fx\n",
+                Median(ratio));
 }
 
 std::wstring CacheFolder() {

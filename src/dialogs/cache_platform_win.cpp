@@ -1,7 +1,6 @@
 #include "dialogs/cache_platform_win.h"
 
 #include <windows.h>
-#include <shellapi.h>
 #include <shlobj.h>
 #include <wininet.h>
 
@@ -13,6 +12,18 @@ HANDLE FromSearch(clean::SearchHandle s) { return reinterpret_cast<HANDLE>(s); }
 void Copy(const WIN32_FIND_DATAW& data, clean::FolderEntry& entry) {
     entry.name = data.cFileName;
     entry.attributes = data.dwFileAttributes;
+}
+
+// What a failed URL-cache find call meant.
+clean::UrlFind FailureOfLastCall() {
+    switch (::GetLastError()) {
+    case ERROR_INSUFFICIENT_BUFFER:
+        return clean::UrlFind::BufferTooSmall;
+    case ERROR_NO_MORE_ITEMS:
+        return clean::UrlFind::NoMoreEntries;
+    default:
+        return clean::UrlFind::Failed;
+    }
 }
 
 } // namespace
@@ -54,30 +65,30 @@ bool CWin32CachePlatform::RemoveFolder(const std::wstring& path) {
     return ::RemoveDirectoryW(path.c_str()) != FALSE;
 }
 
+// DeleteFileW, which takes the "\\?\" form the walks pass, rather than the shell's file
+// operation, which is bound to MAX_PATH. Nothing goes to the recycle bin, nothing is shown.
 bool CWin32CachePlatform::DeleteForGood(const std::wstring& path) {
-    std::wstring from = path;
-    from.push_back(L'\0'); // the list of names ends with a second NUL
-    SHFILEOPSTRUCTW op{};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    // Without FOF_ALLOWUNDO nothing goes to the recycle bin; no dialog of any kind.
-    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
-    return ::SHFileOperationW(&op) == 0;
+    return ::DeleteFileW(path.c_str()) != FALSE;
 }
 
-clean::SearchHandle CWin32CachePlatform::FindFirstUrlEntry(void* buffer, std::uint32_t& size) {
+clean::UrlFind CWin32CachePlatform::FindFirstUrlEntry(void* buffer, std::uint32_t& size,
+                                                      clean::SearchHandle& search) {
     DWORD bytes = size;
     HANDLE h = ::FindFirstUrlCacheEntryW(nullptr, static_cast<INTERNET_CACHE_ENTRY_INFOW*>(buffer), &bytes);
+    const clean::UrlFind result = h ? clean::UrlFind::Found : FailureOfLastCall();
     size = bytes;
-    return ToSearch(h);
+    if (h) search = ToSearch(h);
+    return result;
 }
 
-bool CWin32CachePlatform::FindNextUrlEntry(clean::SearchHandle search, void* buffer, std::uint32_t& size) {
+clean::UrlFind CWin32CachePlatform::FindNextUrlEntry(clean::SearchHandle search, void* buffer,
+                                                     std::uint32_t& size) {
     DWORD bytes = size;
     const BOOL ok = ::FindNextUrlCacheEntryW(
         FromSearch(search), static_cast<INTERNET_CACHE_ENTRY_INFOW*>(buffer), &bytes);
+    const clean::UrlFind result = ok ? clean::UrlFind::Found : FailureOfLastCall();
     size = bytes;
-    return ok != FALSE;
+    return result;
 }
 
 void CWin32CachePlatform::CloseUrlSearch(clean::SearchHandle search) {

@@ -16,8 +16,8 @@ public:
     bool RemoveFolder(const std::wstring& path) override;
     bool DeleteForGood(const std::wstring& path) override;
 
-    clean::SearchHandle FindFirstUrlEntry(void* buffer, std::uint32_t& size) override;
-    bool FindNextUrlEntry(clean::SearchHandle search, void* buffer, std::uint32_t& size) override;
+    clean::UrlFind FindFirstUrlEntry(void* buffer, std::uint32_t& size, clean::SearchHandle& search) override;
+    clean::UrlFind FindNextUrlEntry(clean::SearchHandle search, void* buffer, std::uint32_t& size) override;
     void CloseUrlSearch(clean::SearchHandle search) override;
     clean::UrlCacheEntry EntryIn(const void* buffer) override;
     bool DeleteUrlEntry(const wchar_t* sourceUrl) override;

@@ -1,5 +1,6 @@
 list(APPEND LAUNCHER_PORTABLE_SOURCES
   src/dialogs/cache_walk.cpp
+  src/dialogs/extended_path.cpp
 )
 list(APPEND LAUNCHER_WIN_SOURCES
   src/dialogs/cache_platform_win.cpp

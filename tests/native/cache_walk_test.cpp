@@ -184,6 +184,57 @@ TEST_F(CacheWalkTest, CancelAfterTheLastEntryOfALevelStillLetsItsFolderGo) {
     EXPECT_EQ(fs.Paths(), (Paths{L"C:\\c", L"C:\\c\\b"}));
 }
 
+void AddUrls(fake::Platform& fs);
+
+// Names Win32 would trim (a trailing dot or space) and paths past MAX_PATH, under a
+// local root and a network share: each is reached by its own name and goes.
+TEST_F(CacheWalkTest, NamesWin32WouldTrimAndPathsPastMaxPathGoLikeAnyOther) {
+    for (const std::wstring root : {L"C:\\c", L"\\\\server\\share\\c"}) {
+        SCOPED_TRACE(std::string(root.begin(), root.end()));
+        fs = fake::Platform{};
+        fs.Dir(root);
+        fs.File(root + L"\\x.");
+        fs.File(root + L"\\x");
+        fs.File(root + L"\\y ", kFile | kAttrReadOnly);
+        fs.Dir(root + L"\\d.");
+        fs.File(root + L"\\d.\\in ");
+        fs.Dir(root + L"\\s ");
+        std::wstring deep = root + L"\\deep";
+        fs.Dir(deep);
+        for (int level = 0; level < 5; ++level) {
+            deep += L"\\" + std::wstring(60, static_cast<wchar_t>(L'a' + level));
+            fs.Dir(deep);
+        }
+        fs.File(deep + L"\\f.");
+        fs.File(deep + L"\\g");
+        ASSERT_GT(deep.size(), 300u);
+
+        Wipe(root);
+
+        EXPECT_EQ(fs.Paths(), Paths{root});
+    }
+}
+
+// However a walk is left (here by a throw from the platform in the middle of it), every
+// search it opened is closed.
+TEST_F(CacheWalkTest, AThrowInTheMiddleOfAWalkLeavesNoSearchOpen) {
+    struct Boom {};
+    fs.Dir(L"C:\\c");
+    fs.Dir(L"C:\\c\\a");
+    fs.Dir(L"C:\\c\\a\\b");
+    fs.File(L"C:\\c\\a\\b\\f");
+    fs.File(L"C:\\c\\a\\b\\g");
+    AddUrls(fs);
+    fs.onLog = [](const std::wstring& line) {
+        if (line == L"del C:\\c\\a\\b\\f" || line == L"url- http://x.org/") throw Boom{};
+    };
+    EXPECT_THROW(Wipe(L"C:\\c"), Boom);
+    EXPECT_EQ(fs.openSearches, 0);
+    EXPECT_THROW(clean::WipeUrlCache(fs, false, cancel), Boom);
+    EXPECT_EQ(fs.openSearches, 0);
+    EXPECT_TRUE(fs.Has(L"C:\\c\\a\\b\\g"));
+}
+
 void AddUrls(fake::Platform& fs) {
     fs.urls = {{L"Cookie:user@example.com/", clean::kCookieCacheEntry},
                {L"http://example.com/a-rather-long-address/with/more/parts.js", 0x1},
@@ -221,6 +272,59 @@ TEST_F(CacheWalkTest, UrlEntriesThatCannotGoStayAndTheRestGo) {
                      L"Cookie:user@x.org/path/"}));
 }
 
+// The running page writes to the cache while it is wiped: an entry that grows between
+// the size query and the fetch is fetched again with the size now reported.
+TEST_F(CacheWalkTest, AUrlEntryThatGrowsBeforeItsFetchIsFetchedAgainAndGoes) {
+    struct Case {
+        const char* name;
+        std::size_t entry;
+        int growths; // after its size query, and again after each fetch that finds it grown
+        bool cookies;
+    };
+    for (const Case& c : {Case{"the first entry", 0, 1, true},
+                          Case{"a middle entry", 1, 1, false},
+                          Case{"a middle entry, growing again at the fetch", 3, 3, false},
+                          Case{"the last entry", 5, 1, false}}) {
+        SCOPED_TRACE(c.name);
+        AddUrls(fs);
+        fs.urls[c.entry].growBy = 64;
+        fs.urls[c.entry].growths = c.growths;
+        Paths others;
+        for (const fake::UrlEntry& e : fs.urls)
+            if (((e.type & clean::kCookieCacheEntry) != 0) != c.cookies) others.push_back(e.url);
+
+        clean::WipeUrlCache(fs, c.cookies, cancel);
+
+        EXPECT_EQ(fs.RemainingUrls(), others);
+        EXPECT_EQ(fs.urls[c.entry].growths, 0);
+    }
+}
+
+TEST_F(CacheWalkTest, AUrlEntryThatCannotBeReadIsPassedOverAndTheWalkGoesOn) {
+    AddUrls(fs);
+    fs.urls[3].unreadable = true;
+    clean::WipeUrlCache(fs, false, cancel);
+    EXPECT_EQ(fs.RemainingUrls(),
+              (Paths{L"Cookie:user@example.com/", L"Cookie:user@x.org/path/", L"http://x.org/"}));
+}
+
+// A system that fails again and again without moving on, or an entry that never stops
+// growing, cannot hold the walk for ever.
+TEST_F(CacheWalkTest, AUrlEnumerationThatNeverMovesOnEndsTheWalk) {
+    AddUrls(fs);
+    fs.stuck = true;
+    clean::WipeUrlCache(fs, true, cancel);
+    EXPECT_LE(fs.urlFindNextCalls, clean::kUrlFindTries);
+    EXPECT_EQ(fs.RemainingUrls().size(), fs.urls.size() - 1);
+
+    AddUrls(fs);
+    fs.stuck = false;
+    fs.urls[3].growBy = 8;
+    fs.urls[3].growths = 1000;
+    clean::WipeUrlCache(fs, false, cancel);
+    EXPECT_GE(fs.urls[3].growths, 1000 - clean::kUrlFindTries);
+}
+
 TEST_F(CacheWalkTest, AnEmptyCacheAndEmptyFoldersCostNothing) {
     fs.Dir(L"C:\\ck");
     fs.Dir(L"C:\\tif");
@@ -228,7 +332,7 @@ TEST_F(CacheWalkTest, AnEmptyCacheAndEmptyFoldersCostNothing) {
                   {clean::SpecialFolder::InternetCache, L"C:\\tif"}};
     clean::CleanAll(fs, cancel);
     EXPECT_TRUE(fs.log.empty());
-    EXPECT_EQ(fs.patterns, (Paths{L"C:\\ck\\*.*", L"C:\\tif\\*.*"}));
+    EXPECT_EQ(fs.patterns, (Paths{L"\\\\?\\C:\\ck\\*.*", L"\\\\?\\C:\\tif\\*.*"}));
     EXPECT_EQ(fs.Paths(), (Paths{L"C:\\ck", L"C:\\tif"}));
 }
 
@@ -238,7 +342,7 @@ TEST_F(CacheWalkTest, AFolderTheSystemCannotNameIsSkipped) {
     fs.special = {{clean::SpecialFolder::InternetCache, L"C:\\tif"}};
     AddUrls(fs);
     clean::CleanAll(fs, cancel);
-    EXPECT_EQ(fs.patterns, Paths{L"C:\\tif\\*.*"});
+    EXPECT_EQ(fs.patterns, Paths{L"\\\\?\\C:\\tif\\*.*"});
     EXPECT_EQ(fs.Paths(), Paths{L"C:\\tif"});
     EXPECT_TRUE(fs.RemainingUrls().empty());
 }
@@ -288,7 +392,7 @@ TEST_F(CacheWalkTest, CancelDuringEachStepLetsTheLaterStepsRunOneEntryEach) {
 
         EXPECT_EQ(fs.RemainingUrls(), c.urls);
         EXPECT_EQ(fs.Paths(), c.paths);
-        EXPECT_EQ(fs.patterns, (Paths{L"C:\\ck\\*.*", L"C:\\tif\\*.*"}));
+        EXPECT_EQ(fs.patterns, (Paths{L"\\\\?\\C:\\ck\\*.*", L"\\\\?\\C:\\tif\\*.*"}));
     }
 }
 

@@ -1,13 +1,15 @@
 // An in-memory file system and URL cache behind the cleaner's platform interface,
 // with the system's rules where the walks depend on them: searches list "." and ".."
 // first, read-only files and folders and locked entries refuse to go, a folder must be
-// empty to be removed, and a link to a folder lists its target's entries.
+// empty to be removed, a link to a folder lists its target's entries, and a path
+// reaches a file as Win32 path rules let it (see SystemName).
 #pragma once
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +36,12 @@ struct UrlEntry {
     std::wstring url;
     std::uint32_t type = 0;
     bool locked = false;
+    std::uint32_t extraBytes = 0; // the entry's other variable fields (headers, file name)
+    // The entry grows by `growBy` bytes right after each of its next `growths` sizes is
+    // reported, as an entry the running page writes to does.
+    std::uint32_t growBy = 0;
+    int growths = 0;
+    bool unreadable = false; // a fetch fails for another reason than its size
 };
 
 class Platform : public clean::CachePlatform {
@@ -46,6 +54,8 @@ public:
     std::function<void(const std::wstring&)> onLog; // sees each log line once written
     std::vector<std::wstring> urlBufferErrors;      // buffers not made anew of exactly the entry's size
     int openSearches = 0;
+    bool stuck = false; // every FindNextUrlEntry fails, without moving on
+    int urlFindNextCalls = 0;
 
     void Dir(const std::wstring& path, std::uint32_t extra = 0) {
         nodes[path] = Node{clean::kAttrDirectory | extra, {}, false, false};
@@ -74,10 +84,9 @@ public:
     SearchHandle FindFirst(const std::wstring& pattern, FolderEntry& entry) override {
         patterns.push_back(pattern);
         const std::wstring suffix = L"\\*.*";
-        if (pattern.size() < suffix.size() ||
-            pattern.compare(pattern.size() - suffix.size(), suffix.size(), suffix))
-            return clean::kNoSearch;
-        const std::wstring folder = Resolve(pattern.substr(0, pattern.size() - suffix.size()));
+        const auto named = SystemName(pattern);
+        if (!named || !named->ends_with(suffix)) return clean::kNoSearch;
+        const std::wstring folder = Resolve(named->substr(0, named->size() - suffix.size()));
         auto it = nodes.find(folder);
         if (it == nodes.end() || !(it->second.attributes & clean::kAttrDirectory) || it->second.unlistable)
             return clean::kNoSearch;
@@ -101,19 +110,25 @@ public:
         --openSearches;
     }
     std::uint32_t ReadAttributes(const std::wstring& path) override {
-        auto it = nodes.find(ResolveParent(path));
+        const auto named = SystemName(path);
+        if (!named) return clean::kInvalidAttributes;
+        auto it = nodes.find(ResolveParent(*named));
         return it == nodes.end() ? clean::kInvalidAttributes : it->second.attributes;
     }
     // Like a platform that changes what a link points to, not the link.
     bool WriteAttributes(const std::wstring& path, std::uint32_t attributes) override {
-        Log(L"attr " + path);
-        auto it = nodes.find(Resolve(path));
+        const auto named = SystemName(path);
+        Log(L"attr " + named.value_or(path));
+        if (!named) return false;
+        auto it = nodes.find(Resolve(*named));
         if (it == nodes.end()) return false;
         it->second.attributes = attributes;
         return true;
     }
     bool RemoveFolder(const std::wstring& path) override {
-        const std::wstring at = ResolveParent(path);
+        const auto named = SystemName(path);
+        if (!named) return Refuse(L"rmdir ", path);
+        const std::wstring at = ResolveParent(*named);
         auto it = nodes.find(at);
         bool ok = it != nodes.end() && (it->second.attributes & clean::kAttrDirectory) &&
                   !it->second.locked && !(it->second.attributes & clean::kAttrReadOnly);
@@ -121,39 +136,45 @@ public:
             for (const auto& [p, n] : nodes)
                 if (ParentOf(p) == at) ok = false;
         if (ok) nodes.erase(it);
-        Log(L"rmdir " + path + (ok ? L"" : L" failed"));
+        Log(L"rmdir " + *named + (ok ? L"" : L" failed"));
         return ok;
     }
     bool DeleteForGood(const std::wstring& path) override {
-        auto it = nodes.find(ResolveParent(path));
+        const auto named = SystemName(path);
+        if (!named) return Refuse(L"del ", path);
+        auto it = nodes.find(ResolveParent(*named));
         const bool ok = it != nodes.end() && !(it->second.attributes & clean::kAttrDirectory) &&
                         !it->second.locked && !(it->second.attributes & clean::kAttrReadOnly);
         if (ok) nodes.erase(it);
-        Log(L"del " + path + (ok ? L"" : L" failed"));
+        Log(L"del " + *named + (ok ? L"" : L" failed"));
         return ok;
     }
 
-    SearchHandle FindFirstUrlEntry(void* buffer, std::uint32_t& size) override {
+    clean::UrlFind FindFirstUrlEntry(void* buffer, std::uint32_t& size, SearchHandle& search) override {
         std::vector<std::size_t> order;
         for (std::size_t i = 0; i < urls.size(); ++i)
             if (!urls[i].url.empty()) order.push_back(i);
-        if (order.empty()) return clean::kNoSearch;
-        if (!Fill(order[0], buffer, size)) return clean::kNoSearch;
-        const SearchHandle handle = m_nextHandle++;
-        m_urlSearches[handle] = {std::move(order), 0};
+        if (order.empty()) return clean::UrlFind::NoMoreEntries;
+        const clean::UrlFind result = Fill(order[0], buffer, size);
+        if (result != clean::UrlFind::Found) return result;
+        search = m_nextHandle++;
+        m_urlSearches[search] = {std::move(order), 0};
         ++openSearches;
-        return handle;
+        return result;
     }
-    bool FindNextUrlEntry(SearchHandle search, void* buffer, std::uint32_t& size) override {
+    clean::UrlFind FindNextUrlEntry(SearchHandle search, void* buffer, std::uint32_t& size) override {
         auto& [order, at] = m_urlSearches.at(search);
+        ++urlFindNextCalls;
+        if (stuck) return clean::UrlFind::Failed;
         // An entry deleted meanwhile is passed over, as the system's enumeration does.
         std::size_t next = at + 1;
         while (next < order.size() && urls[order[next]].url.empty())
             ++next;
-        if (next >= order.size()) return false;
-        if (!Fill(order[next], buffer, size)) return false;
-        at = next;
-        return true;
+        if (next >= order.size()) return clean::UrlFind::NoMoreEntries;
+        const clean::UrlFind result = Fill(order[next], buffer, size);
+        // An entry that cannot be read is passed over by the enumeration.
+        if (result == clean::UrlFind::Found || result == clean::UrlFind::Failed) at = next;
+        return result;
     }
     void CloseUrlSearch(SearchHandle search) override {
         m_urlSearches.erase(search);
@@ -181,7 +202,38 @@ public:
         return out;
     }
 
+    // The name a path reaches, as Win32 path rules make it. The "\\?\" form is taken as
+    // it is ("\\?\UNC\server\share" being "\\server\share"); any other path of
+    // MAX_PATH characters or more is refused, and each of its names loses its trailing
+    // dots and spaces, so that such a name is missed (or another file is reached).
+    static std::optional<std::wstring> SystemName(const std::wstring& path) {
+        if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+        if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+        if (path.size() >= kMaxPath) return std::nullopt;
+        std::wstring out;
+        std::size_t start = 0;
+        for (;;) {
+            const auto slash = path.find(L'\\', start);
+            std::wstring name =
+                path.substr(start, slash == std::wstring::npos ? std::wstring::npos : slash - start);
+            if (name != L"." && name != L"..")
+                while (!name.empty() && (name.back() == L'.' || name.back() == L' '))
+                    name.pop_back();
+            out += name;
+            if (slash == std::wstring::npos) return out;
+            out += L'\\';
+            start = slash + 1;
+        }
+    }
+
 private:
+    static constexpr std::size_t kMaxPath = 260; // characters, the terminating NUL included
+
+    bool Refuse(const wchar_t* what, const std::wstring& path) {
+        Log(what + path + L" failed");
+        return false;
+    }
+
     struct Header {
         std::uint32_t type;
         std::uint32_t bytes;
@@ -211,13 +263,19 @@ private:
         return Resolve(path.substr(0, slash)) + path.substr(slash);
     }
     // Writes entry i into buffer when `size` is enough; always reports the size it needs.
-    bool Fill(std::size_t i, void* buffer, std::uint32_t& size) {
-        const UrlEntry& e = urls[i];
-        const auto needed = static_cast<std::uint32_t>(sizeof(Header) + (e.url.size() + 1) * sizeof(wchar_t));
+    clean::UrlFind Fill(std::size_t i, void* buffer, std::uint32_t& size) {
+        UrlEntry& e = urls[i];
+        const auto needed =
+            static_cast<std::uint32_t>(sizeof(Header) + (e.url.size() + 1) * sizeof(wchar_t) + e.extraBytes);
         if (!buffer || size < needed) {
             size = needed;
-            return false;
+            if (e.growths > 0) {
+                --e.growths;
+                e.extraBytes += e.growBy;
+            }
+            return clean::UrlFind::BufferTooSmall;
         }
+        if (e.unreadable) return clean::UrlFind::Failed;
         if (size != needed) urlBufferErrors.push_back(L"larger buffer for " + e.url);
 #if defined(__SANITIZE_ADDRESS__)
         if (m_lastBuffer && !__asan_address_is_poisoned(m_lastBuffer))
@@ -227,9 +285,10 @@ private:
         const Header h{e.type, needed};
         std::memcpy(buffer, &h, sizeof h);
         // Every byte the entry needs is written: a shorter buffer is caught by the sanitizer.
-        std::memcpy(
-            static_cast<char*>(buffer) + sizeof h, e.url.c_str(), (e.url.size() + 1) * sizeof(wchar_t));
-        return true;
+        char* at = static_cast<char*>(buffer) + sizeof h;
+        std::memcpy(at, e.url.c_str(), (e.url.size() + 1) * sizeof(wchar_t));
+        std::memset(at + (e.url.size() + 1) * sizeof(wchar_t), 0, e.extraBytes);
+        return clean::UrlFind::Found;
     }
     void Log(const std::wstring& line) {
         log.push_back(line);

@@ -34,6 +34,12 @@ std::wstring Text(HWND dialog) {
 
 std::wstring ParentOf(const std::wstring& path) { return path.substr(0, path.rfind(L'\\')); }
 
+// The path as the system takes it, without trimming names or stopping at MAX_PATH.
+std::wstring AsGiven(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+// A folder below `t` deeper than MAX_PATH.
+std::wstring Long(const std::wstring& t) { return t + L"\\" + std::wstring(240, L'L'); }
+
 struct CleanCacheDlgTest : ::testing::Test {
     void SetUp() override {
         ArmWatchdog(80000);
@@ -90,7 +96,7 @@ TEST_F(CleanCacheDlgTest, DeletesTheEntriesAndFolderContentsAndNothingElse) {
 
     for (const std::wstring& root : {cookies, cache}) {
         const std::wstring t = root + L"\\t";
-        RemoveTree(t);
+        RemoveTree(AsGiven(t));
         WriteTextFile(root + L"\\desktop.ini", "[.ShellClassInfo]");
         WriteTextFile(root + L"\\top.txt", "top");
         MakeFolder(t);
@@ -106,6 +112,13 @@ TEST_F(CleanCacheDlgTest, DeletesTheEntriesAndFolderContentsAndNothingElse) {
         MakeFolder(t + L"\\deep\\er");
         WriteTextFile(t + L"\\deep\\er\\desktop.ini", "[.ShellClassInfo]");
         WriteTextFile(t + L"\\deep\\er\\f.txt", "f");
+        // Past MAX_PATH, and names Win32 would trim, made through the "\\?\" form: the
+        // same rules hold there.
+        MakeFolder(AsGiven(t + L"\\odd."));
+        WriteTextFile(AsGiven(t + L"\\odd.\\in "), "in", FILE_ATTRIBUTE_READONLY);
+        MakeFolder(AsGiven(Long(t)));
+        WriteTextFile(AsGiven(Long(t) + L"\\desktop.ini"), "[.ShellClassInfo]");
+        WriteTextFile(AsGiven(Long(t) + L"\\gone."), "gone");
     }
     // A file in use cannot go and is passed over.
     const std::wstring locked = cache + L"\\t\\locked.txt";
@@ -139,8 +152,11 @@ TEST_F(CleanCacheDlgTest, DeletesTheEntriesAndFolderContentsAndNothingElse) {
                                     L"\\t\\ro.txt",
                                     L"\\t\\rodir",
                                     L"\\t\\upper",
-                                    L"\\t\\deep\\er\\f.txt"})
-            EXPECT_FALSE(Exists(root + gone)) << gone;
+                                    L"\\t\\deep\\er\\f.txt",
+                                    L"\\t\\odd."})
+            EXPECT_FALSE(Exists(AsGiven(root + gone))) << gone;
+        EXPECT_TRUE(Exists(AsGiven(Long(t) + L"\\desktop.ini")));
+        EXPECT_FALSE(Exists(AsGiven(Long(t) + L"\\gone.")));
     }
     EXPECT_TRUE(Exists(locked));
     EXPECT_EQ(ReadTextFile(beside), "beside");
@@ -153,7 +169,7 @@ TEST_F(CleanCacheDlgTest, DeletesTheEntriesAndFolderContentsAndNothingElse) {
     RemoveTree(outside);
     ::DeleteFileW(beside.c_str());
     for (const std::wstring& root : {cookies, cache}) {
-        RemoveTree(root + L"\\t");
+        RemoveTree(AsGiven(root + L"\\t"));
         ::DeleteFileW((root + L"\\desktop.ini").c_str());
     }
 }

@@ -209,11 +209,13 @@ bool WatchedPlatform::DeleteForGood(const std::wstring& path) {
     if (ok) ++filesDeleted;
     return ok;
 }
-clean::SearchHandle WatchedPlatform::FindFirstUrlEntry(void* buffer, std::uint32_t& size) {
+clean::UrlFind WatchedPlatform::FindFirstUrlEntry(void* buffer, std::uint32_t& size,
+                                                  clean::SearchHandle& search) {
     Enter();
-    return CWin32CachePlatform::FindFirstUrlEntry(buffer, size);
+    return CWin32CachePlatform::FindFirstUrlEntry(buffer, size, search);
 }
-bool WatchedPlatform::FindNextUrlEntry(clean::SearchHandle search, void* buffer, std::uint32_t& size) {
+clean::UrlFind WatchedPlatform::FindNextUrlEntry(clean::SearchHandle search, void* buffer,
+                                                 std::uint32_t& size) {
     Enter();
     return CWin32CachePlatform::FindNextUrlEntry(search, buffer, size);
 }

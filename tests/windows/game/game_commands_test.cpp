@@ -374,6 +374,39 @@ HWND FindCleaner() {
 }
 } // namespace
 
+namespace {
+// Paths the system takes as they are, so that a name ending in a dot or a space keeps it.
+std::wstring AsGiven(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+bool ExistsAsGiven(const std::wstring& path) {
+    return ::GetFileAttributesW(AsGiven(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void MakeFileAsGiven(const std::wstring& path) {
+    fw::UniqueKernelHandle h(
+        ::CreateFileW(AsGiven(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(h.get() != INVALID_HANDLE_VALUE) << ::GetLastError();
+}
+
+// Whatever a test left of a tree, names ending in a dot or a space included.
+void RemoveTreeAsGiven(const std::wstring& path) {
+    WIN32_FIND_DATAW data{};
+    HANDLE h = ::FindFirstFileW(AsGiven(path + L"\\*").c_str(), &data);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTreeAsGiven(path + L"\\" + name);
+            else
+                ::DeleteFileW(AsGiven(path + L"\\" + name).c_str());
+        } while (::FindNextFileW(h, &data));
+        ::FindClose(h);
+    }
+    ::RemoveDirectoryW(AsGiven(path).c_str());
+}
+} // namespace
+
 TEST_F(GameWindowTest, TheClearCacheButtonRunsTheCleanerWhichClosesByItself) {
     // Files in this prefix's temporary-internet-files folder: the cleaner must take them,
     // and there are enough of them for the veil to stay up a moment.
@@ -382,6 +415,7 @@ TEST_F(GameWindowTest, TheClearCacheButtonRunsTheCleanerWhichClosesByItself) {
     ASSERT_NE(std::wstring(cache).find(L"AppData"), std::wstring::npos)
         << "not the prefix's own cache folder";
     const std::wstring folder = std::wstring(cache) + L"\\game-window-test";
+    RemoveTreeAsGiven(folder);
     ::CreateDirectoryW(folder.c_str(), nullptr);
     for (int i = 0; i < 1000; ++i) {
         const std::wstring file = folder + L"\\" + std::to_wstring(i) + L".tmp";
@@ -389,6 +423,25 @@ TEST_F(GameWindowTest, TheClearCacheButtonRunsTheCleanerWhichClosesByItself) {
             ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         ASSERT_TRUE(h.get() != INVALID_HANDLE_VALUE);
     }
+    // Names Win32 would trim (a trailing dot or space, some downloaders write them) and
+    // a tree deeper than MAX_PATH.
+    const std::wstring rootOdd = std::wstring(cache) + L"\\game-window-test-root.";
+    std::wstring deep = folder + L"\\deep";
+    ::CreateDirectoryW(deep.c_str(), nullptr);
+    for (wchar_t c : std::wstring(L"abcde")) {
+        deep += L"\\" + std::wstring(50, c);
+        ASSERT_TRUE(::CreateDirectoryW(AsGiven(deep).c_str(), nullptr));
+    }
+    ASSERT_TRUE(::CreateDirectoryW(AsGiven(folder + L"\\sub.").c_str(), nullptr));
+    const std::vector<std::wstring> odd = {
+        folder + L"\\x.", folder + L"\\y ", folder + L"\\sub.\\in ", deep + L"\\f.", deep + L"\\g", rootOdd};
+    for (const std::wstring& path : odd)
+        MakeFileAsGiven(path);
+    ASSERT_GT(deep.size() + 3, static_cast<std::size_t>(MAX_PATH));
+    // The names are on disk as given: the trimmed ones do not exist.
+    ASSERT_TRUE(ExistsAsGiven(folder + L"\\x."));
+    ASSERT_FALSE(ExistsAsGiven(folder + L"\\x"));
+    ASSERT_FALSE(ExistsAsGiven(folder + L"\\y"));
 
     CGameDialog& g = Enter();
     const NOTIFYICONDATAW nid = g.m_nidTray;
@@ -408,7 +461,10 @@ TEST_F(GameWindowTest, TheClearCacheButtonRunsTheCleanerWhichClosesByItself) {
     ASSERT_TRUE(Pump([&] { return veilSeen; }, 8000)) << "the cleaner's veil never showed";
     ASSERT_TRUE(Pump([] { return FindCleaner() == nullptr; }, 20000))
         << "the cleaner did not close by itself";
-    EXPECT_EQ(::GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES)
-        << "the cache files are still there";
+    for (const std::wstring& path : odd)
+        EXPECT_FALSE(ExistsAsGiven(path)) << std::string(path.begin(), path.end());
+    EXPECT_FALSE(ExistsAsGiven(folder)) << "the cache files are still there";
     ExpectGameRunning(*this, &g, nid);
+    RemoveTreeAsGiven(folder);
+    ::DeleteFileW(AsGiven(rootOdd).c_str());
 }
