@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test from nothing: installs what is missing, builds the native and the
-# Windows trees, runs the native tests, the Windows tests under Wine and the
-# end-to-end tests of the shipped executable, and prints one closing line.
+# Windows trees (g++, and clang as a second compiler), runs the native tests, the
+# Windows tests under Wine and the end-to-end tests of the shipped executable, and
+# prints one closing line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,10 @@ run cmake --preset windows >/dev/null
 run cmake --build --preset windows
 run cmake --preset windows-x64 >/dev/null
 run cmake --build --preset windows-x64
+# The second compiler: the product and the Windows tests with clang, built only (the
+# tests run from the g++ tree).
+run cmake --preset windows-clang >/dev/null
+run cmake --build --preset windows-clang
 
 bash tools/wine-bench.sh up build/windows || { echo "wine bench failed to start"; exit 1; }
 trap 'bash tools/wine-bench.sh down build/windows' EXIT

@@ -26,6 +26,8 @@ public:
 
     fw::CBitmap m_bmpBack;
     fw::CStatic m_staticText;
+    // The text's font: the template's, at the veil's 96-DPI resolution.
+    fw::CFont m_fontText;
     int m_nDots = 0;
     fw::CBrush m_brKey;
     COLORREF m_clrKey = RGB(255, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "framework/handles.h"
 #include "resource.h"
+#include "skin/art_text.h"
 #include "skin/bitmap_paint.h"
 
 namespace {
@@ -52,8 +53,11 @@ BOOL CConfirmDlg::OnInitDialog() {
     m_btnOK.MoveWindow(40, 72, 256, 26, TRUE);
     m_btnCancel.MoveWindow(140, 72, 256, 26, TRUE);
 
-    m_fontTitle.CreatePointFont(120, L"Arial");
+    // Both texts are sized for the panel's pixels, not for the screen's scaling.
+    skin::CreateArtPointFont(m_fontTitle, 120, L"Arial");
     m_staticTitle.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_fontTitle)), TRUE);
+    skin::CreateArtDialogFont(m_fontText, m_hWnd);
+    m_staticText.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_fontText)), TRUE);
 
     const ModeTexts& texts = m_nMode == CONFIRM_CHANGE_SERVER ? kChangeServer : kExitGame;
     m_staticTitle.SetWindowText(texts.title);

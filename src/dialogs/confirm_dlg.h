@@ -23,7 +23,10 @@ public:
     fw::CBitmap m_bmpBackground;
     fw::CStatic m_staticTitle;
     fw::CStatic m_staticText;
+    // 12-point Arial for the title and the template's font for the question, both at the
+    // panel's own resolution (96 DPI) whatever the screen's scaling.
     fw::CFont m_fontTitle;
+    fw::CFont m_fontText;
 
 protected:
     void DoDataExchange(fw::CDataExchange* dx) override;

@@ -42,6 +42,7 @@ class CFont : public CGdiObject {
 public:
     // Height in tenths of a point, on the screen's resolution.
     BOOL CreatePointFont(int pointSizeTenths, const wchar_t* faceName);
+    BOOL CreateFontIndirect(const LOGFONTW& lf) { return Attach(::CreateFontIndirectW(&lf)); }
     operator HFONT() const noexcept { return static_cast<HFONT>(GetSafeHandle()); }
 };
 

@@ -7,7 +7,7 @@
 namespace {
 constexpr wchar_t kTitle[] = L"QorviSolvane";
 
-bool IsLive(const fw::CWnd* wnd) { return wnd && ::IsWindow(wnd->m_hWnd); }
+bool HasLiveWindow(const fw::CWnd* wnd) { return wnd && ::IsWindow(wnd->m_hWnd); }
 } // namespace
 
 FW_MESSAGE_MAP(CLoginDlg, fw::CDialogEx) = {
@@ -19,6 +19,7 @@ FW_MESSAGE_MAP(CLoginDlg, fw::CDialogEx) = {
     fw::map::Close<&CLoginDlg::OnClose>(),
     fw::map::Message<WM_WINDOWPOSCHANGED, &CLoginDlg::OnWindowPosChanged>(),
     fw::map::Size<&CLoginDlg::OnSize>(),
+    fw::map::Message<WM_SETFOCUS, &CLoginDlg::OnSetFocus>(),
 };
 
 // The skin window hosts no control; its event table is empty.
@@ -86,11 +87,11 @@ LRESULT CLoginDlg::OnNcHitTest(POINT point) {
 // does not come back, because it only moves this window when it leads itself.
 void CLoginDlg::OnMove(int, int) {
     // A minimised window's place is the system's; the page window is hidden meanwhile.
-    if (!::IsWindow(m_hWnd) || !m_bSkinLeads || IsIconic() || !IsLive(m_pActiveDlg)) return;
-    FollowMe();
+    if (!::IsWindow(m_hWnd) || !m_bSkinLeads || IsIconic() || !HasLiveWindow(m_pActiveDlg)) return;
+    MovePageWindowOntoThis();
 }
 
-void CLoginDlg::FollowMe() {
+void CLoginDlg::MovePageWindowOntoThis() {
     RECT self{}, page{};
     GetWindowRect(&self);
     m_pActiveDlg->GetWindowRect(&page);
@@ -100,7 +101,7 @@ void CLoginDlg::FollowMe() {
 // Hidden and shown with this window; minimising is left to the system (the page is owned).
 void CLoginDlg::OnShowWindow(BOOL show, UINT) {
     Default();
-    if (IsLive(m_pActiveDlg)) m_pActiveDlg->ShowWindow(show ? SW_SHOWNORMAL : SW_HIDE);
+    if (HasLiveWindow(m_pActiveDlg)) m_pActiveDlg->ShowWindow(show ? SW_SHOWNORMAL : SW_HIDE);
 }
 
 // The page window must be seen above this one. Wine's X11 driver can leave this window's
@@ -109,23 +110,37 @@ void CLoginDlg::OnShowWindow(BOOL show, UINT) {
 LRESULT CLoginDlg::OnWindowPosChanged(WPARAM, LPARAM lp) {
     const LRESULT result = Default();
     const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
-    if (pos && (pos->flags & SWP_SHOWWINDOW) && IsLive(m_pActiveDlg) && m_pActiveDlg->IsWindowVisible()) {
-        constexpr UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
-        ::SetWindowPos(m_pActiveDlg->m_hWnd, nullptr, 0, 0, 0, 0, keep | SWP_HIDEWINDOW);
-        ::SetWindowPos(m_pActiveDlg->m_hWnd, nullptr, 0, 0, 0, 0, keep | SWP_SHOWWINDOW);
-    }
+    if (pos && (pos->flags & SWP_SHOWWINDOW)) RestackPageWindowAbove();
     return result;
+}
+
+// Without a window manager, Wine's X11 driver raises a window's X window to the top of the
+// screen when it takes the keyboard focus (a press on the face after the page window or the
+// exit question had it), and leaves the owned page window below it.
+LRESULT CLoginDlg::OnSetFocus(WPARAM, LPARAM) {
+    const LRESULT result = Default();
+    RestackPageWindowAbove();
+    return result;
+}
+
+// Hidden and shown again without activation: the one way Wine restacks the page window's
+// X window above this one. On Windows the page window already lies there.
+void CLoginDlg::RestackPageWindowAbove() {
+    if (!HasLiveWindow(m_pActiveDlg) || !m_pActiveDlg->IsWindowVisible() || IsIconic()) return;
+    constexpr UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    ::SetWindowPos(m_pActiveDlg->m_hWnd, nullptr, 0, 0, 0, 0, keep | SWP_HIDEWINDOW);
+    ::SetWindowPos(m_pActiveDlg->m_hWnd, nullptr, 0, 0, 0, 0, keep | SWP_SHOWWINDOW);
 }
 
 // Minimised and restored together. Windows hides and shows owned popups with their
 // owner by itself; Wine leaves them on the screen, so this window does it too.
 void CLoginDlg::OnSize(UINT type, int, int) {
     Default();
-    if (!IsLive(m_pActiveDlg)) return;
+    if (!HasLiveWindow(m_pActiveDlg)) return;
     if (type == SIZE_MINIMIZED)
         m_pActiveDlg->ShowWindow(SW_HIDE);
     else if (type == SIZE_RESTORED && IsWindowVisible() && !m_pActiveDlg->IsWindowVisible()) {
-        FollowMe();
+        MovePageWindowOntoThis();
         m_pActiveDlg->ShowWindow(SW_SHOWNA);
     }
 }

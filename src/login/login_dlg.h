@@ -36,10 +36,13 @@ protected:
     void OnMove(int x, int y);
     void OnShowWindow(BOOL show, UINT status);
     LRESULT OnWindowPosChanged(WPARAM wp, LPARAM lp);
+    LRESULT OnSetFocus(WPARAM wp, LPARAM lp);
     void OnSize(UINT type, int cx, int cy);
     void OnClose();
 
 private:
     // Puts the page window's top-left corner on this window's.
-    void FollowMe();
+    void MovePageWindowOntoThis();
+    // Makes Wine show the page window above this one again (see OnSetFocus).
+    void RestackPageWindowAbove();
 };

@@ -2,6 +2,7 @@ list(APPEND LAUNCHER_PORTABLE_SOURCES
   src/skin/strip_faces.cpp
 )
 list(APPEND LAUNCHER_WIN_SOURCES
+  src/skin/art_text.cpp
   src/skin/bitmap_paint.cpp
   src/skin/gdiplus_png.cpp
   src/skin/layered_skin.cpp

@@ -62,13 +62,66 @@ e2e_init() {
 # track <pid>: the cleanup ends this process if it still runs.
 track() { _e2e_pids+=("$1"); }
 
-# start_launcher: starts the executable under Wine in the background; sets LAUNCHER_PID.
-# Its output goes to $E2E_TMP/launcher.log.
+# The login address is compiled into the executable; every test runs a copy of it whose
+# address points at a loopback port of the test's own (LOGIN_PORT), so that neither a
+# second run nor a demo server on the compiled port reaches or blocks this one.
+LOGIN_PORT=
+
+# launcher_copy <exe>: makes the test's copy of <exe> in $E2E_TMP, whose login address is
+# 127.0.0.1:$LOGIN_PORT (without a LOGIN_PORT yet, one that is free now), and sets COPY.
+launcher_copy() {
+    local url
+    url=$(login_url_of_build)
+    if [ -z "$LOGIN_PORT" ]; then
+        LOGIN_PORT=$(python3 "$REPO_DIR/tools/login_port.py" pick "$url") || fail "no free login port"
+    fi
+    COPY=$E2E_TMP/$(basename "$1")
+    python3 "$REPO_DIR/tools/login_port.py" copy "$1" "$url" "$LOGIN_PORT" "$COPY" ||
+        fail "could not make a copy of $1 with the login port $LOGIN_PORT"
+}
+
+# start_on_free_port <log> <ready-pattern> <command...>: starts a server on a free loopback
+# port with as many digits as the compiled one, passed as the command's last argument,
+# and waits until its log shows the pattern. A port taken between the pick and the
+# server's bind makes the server exit; another port is tried then. Sets LOGIN_PORT.
+start_on_free_port() {
+    local log=$1 ready=$2 attempt port pid deadline
+    shift 2
+    for attempt in 1 2 3 4 5; do
+        port=$(python3 "$REPO_DIR/tools/login_port.py" pick "$(login_url_of_build)") || fail "no free port"
+        "$@" "$port" >"$log" 2>&1 &
+        pid=$!
+        track "$pid"
+        deadline=$(($(now_ms) + 10000))
+        until grep -q "$ready" "$log"; do
+            kill -0 "$pid" 2>/dev/null || break
+            [ "$(now_ms)" -lt "$deadline" ] || fail "the server did not start within 10 s: $(cat "$log")"
+            sleep 0.05
+        done
+        if grep -q "$ready" "$log"; then
+            LOGIN_PORT=$port
+            log "server listening on 127.0.0.1:$port"
+            return 0
+        fi
+        log "attempt $attempt: the server could not listen on port $port: $(cat "$log")"
+    done
+    fail "no server could be started on a free port"
+}
+
+# start_launcher: starts the test's copy of the executable under Wine in the background;
+# sets LAUNCHER_PID. Its output goes to $E2E_TMP/launcher.log.
 start_launcher() {
-    wine "$EXE" >"$E2E_TMP/launcher.log" 2>&1 &
+    launcher_copy "$EXE"
+    start_launcher_as_is "$COPY"
+}
+
+# start_launcher_as_is <exe>: starts exactly that executable (a Unix or Windows path), with
+# the login address compiled into it, as start_launcher does.
+start_launcher_as_is() {
+    wine "$1" >"$E2E_TMP/launcher.log" 2>&1 &
     LAUNCHER_PID=$!
     track "$LAUNCHER_PID"
-    log "started $(basename "$EXE") (pid $LAUNCHER_PID)"
+    log "started $1 (pid $LAUNCHER_PID)"
 }
 
 # find_windows <title>: ids of the visible X windows of the launcher process whose name

@@ -1,23 +1,14 @@
 #!/usr/bin/env bash
-# The login window loads the login page: with a server listening at the build's login
+# The login window loads the login page: with a server listening at the launcher's login
 # address, it sees "GET /client" from the launcher's browser control (the control's own
 # user agent, not a plain WinINet client).
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
-url=$(login_url_of_build)
-[[ $url =~ ^http://(127\.0\.0\.1|localhost):([0-9]+)/client$ ]] ||
-    fail "this test needs a loopback login address; the build has '$url'"
-host=127.0.0.1
-port=${BASH_REMATCH[2]}
-
-# Only our own server may answer, or the request would not show in our log.
-if (exec 3<>"/dev/tcp/$host/$port") 2>/dev/null; then
-    fail "something already listens on $host:$port; stop it and run again"
-fi
-
+# The request must reach this test's own server: it listens on a port of its own, and the
+# launcher started is a copy whose login address points there.
 server_log=$E2E_TMP/server.log
-python3 -u - "$host" "$port" >"$server_log" 2>&1 <<'PY' &
+server_py=$(cat <<'PY'
 import sys
 from http.server import BaseHTTPRequestHandler, HTTPServer
 
@@ -38,15 +29,8 @@ server = HTTPServer((sys.argv[1], int(sys.argv[2])), Handler)
 print("listening", flush=True)
 server.serve_forever()
 PY
-server_pid=$!
-track "$server_pid"
-deadline=$(($(now_ms) + 10000))
-until grep -q '^listening' "$server_log"; do
-    kill -0 "$server_pid" 2>/dev/null || fail "the server did not start: $(cat "$server_log")"
-    [ "$(now_ms)" -lt "$deadline" ] || fail "the server did not start within 10 s"
-    sleep 0.05
-done
-log "server listening on $host:$port"
+)
+start_on_free_port "$server_log" '^listening' python3 -u -c "$server_py" 127.0.0.1
 
 start_launcher
 wait_window "$LAUNCHER_TITLE" 30

@@ -45,33 +45,22 @@ click_at() {
 # key <keysym>: a real key stroke to whatever has the keyboard focus.
 key() { xdotool key "$1" >/dev/null 2>&1; }
 
-# start_demo_server: the demo login server at the build's loopback login address.
-# Sets SERVER_LOG and SERVER_BASE (scheme, host and port).
+# start_demo_server: the demo login server on a free loopback port of this test's own.
+# Sets SERVER_LOG, SERVER_BASE (scheme, host and port) and LOGIN_PORT.
 start_demo_server() {
-    local url port
-    url=$(login_url_of_build)
-    [[ $url =~ ^http://(127\.0\.0\.1|localhost):([0-9]+)/client$ ]] ||
-        fail "this test needs a loopback login address; the build has '$url'"
-    port=${BASH_REMATCH[2]}
-    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-        fail "something already listens on 127.0.0.1:$port; stop it and run again"
-    fi
     SERVER_LOG=$E2E_TMP/demo_server.log
-    SERVER_BASE=http://127.0.0.1:$port
-    python3 "$REPO_DIR/tools/demo_server.py" --host 127.0.0.1 --port "$port" 2>"$SERVER_LOG" &
-    track $!
-    local deadline=$(($(now_ms) + 10000))
-    until grep -q 'login page at' "$SERVER_LOG"; do
-        [ "$(now_ms)" -lt "$deadline" ] || fail "the demo server did not start: $(cat "$SERVER_LOG")"
-        sleep 0.05
-    done
+    start_on_free_port "$SERVER_LOG" 'login page at' \
+        python3 "$REPO_DIR/tools/demo_server.py" --host 127.0.0.1 --port
+    SERVER_BASE=http://127.0.0.1:$LOGIN_PORT
 }
 
-# start_road <game address...>: the road launcher, following these links in turn.
+# start_road <game address...>: the test's copy of the road launcher, following these
+# links in turn.
 start_road() {
     local road="$BUILD_DIR/tests/e2e/road_launcher.exe"
     [ -f "$road" ] || fail "no $road (built with the Windows tree)"
-    wine "$road" "$@" >"$E2E_TMP/launcher.log" 2>&1 &
+    launcher_copy "$road"
+    wine "$COPY" "$@" >"$E2E_TMP/launcher.log" 2>&1 &
     LAUNCHER_PID=$!
     track "$LAUNCHER_PID"
     log "started road_launcher (pid $LAUNCHER_PID)"

@@ -203,8 +203,7 @@ uninstall_quietly() {
 # launcher_shows_login <Windows path of the executable>: it starts, shows its login
 # window and ends with status 0 when the window is closed.
 launcher_shows_login() {
-    EXE=$1
-    start_launcher
+    start_launcher_as_is "$1"
     wait_window "$LAUNCHER_TITLE" 30
     close_window "$WINDOW_ID"
     wait_exit "$LAUNCHER_PID" 10 || fail "$1 still runs 10 s after its window was closed"
@@ -259,10 +258,11 @@ comm -23 <(files_of "$E2E_TMP/before") <(files_of "$E2E_TMP/installed") >"$E2E_T
 expect_same "Uninstall keys apart from the product's entry (before < > after setup)" \
     <(registry_of "$E2E_TMP/before") <(registry_of "$E2E_TMP/installed" | without_key "$HKLM_ENTRY")
 
-# 2. The installed launcher shows its login window; while it runs, neither setup nor the
-# uninstaller changes anything.
-EXE="$WIN_INSTALL_DIR\\QorviSolvane.exe"
-start_launcher
+# 2. The installed launcher shows its login window (it runs as installed, with its
+# compiled login address: this step needs no login page); while it runs, neither setup
+# nor the uninstaller changes anything.
+EXE="$WIN_INSTALL_DIR\QorviSolvane.exe"
+start_launcher_as_is "$EXE"
 wait_window "$LAUNCHER_TITLE" 30
 running=$(tr '\0' ' ' <"/proc/$LAUNCHER_PID/cmdline" 2>/dev/null)
 [[ "$running" == "$EXE"* ]] || fail "the launcher process runs '$running', not the installed executable"

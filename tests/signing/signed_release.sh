@@ -159,9 +159,8 @@ expect_names "$SETUP" "安装程序"
 expect_no_leftovers "the signed build"
 log "launcher and setup program carry one valid signature each and name '$PRODUCT_NAME' of '$COMPANY_NAME'"
 
-# 2. The signed launcher shows its login window.
-EXE=$EXE_SIGNED
-start_launcher
+# 2. The signed launcher, as signed, shows its login window.
+start_launcher_as_is "$EXE_SIGNED"
 wait_window "$LAUNCHER_TITLE" 30
 close_window "$WINDOW_ID"
 wait_exit "$LAUNCHER_PID" 10 || fail "the signed launcher still runs 10 s after its window was closed"

@@ -100,18 +100,34 @@ TEST_F(ConfirmDlgTest, GeometryTextsAndFontInBothModes) {
             EXPECT_EQ(Text(h, IDC_CONFIRM_TITLE), c.title);
             EXPECT_EQ(Text(h, IDC_CONFIRM_TEXT), c.question);
 
-            auto* titleFont =
-                reinterpret_cast<HFONT>(::SendDlgItemMessageW(h, IDC_CONFIRM_TITLE, WM_GETFONT, 0, 0));
-            LOGFONTW lf{};
-            ASSERT_TRUE(::GetObjectW(titleFont, sizeof(lf), &lf));
-            EXPECT_STREQ(lf.lfFaceName, L"Arial");
-            HDC screen = ::GetDC(nullptr);
-            EXPECT_EQ(lf.lfHeight, -::MulDiv(12, ::GetDeviceCaps(screen, LOGPIXELSY), 72));
-            ::ReleaseDC(nullptr, screen);
-            auto* textFont =
-                reinterpret_cast<HFONT>(::SendDlgItemMessageW(h, IDC_CONFIRM_TEXT, WM_GETFONT, 0, 0));
-            EXPECT_EQ(textFont, reinterpret_cast<HFONT>(::SendMessageW(h, WM_GETFONT, 0, 0)))
-                << "the question keeps the template's font";
+            // Both texts are sized for the panel's pixels (96 DPI), whatever the screen's.
+            auto fontOf = [&](HWND window) {
+                LOGFONTW lf{};
+                ::GetObjectW(
+                    reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)), sizeof(lf), &lf);
+                return lf;
+            };
+            const LOGFONTW title = fontOf(::GetDlgItem(h, IDC_CONFIRM_TITLE));
+            EXPECT_STREQ(title.lfFaceName, L"Arial");
+            EXPECT_EQ(title.lfHeight, -16) << "12 points at 96 DPI";
+            const LOGFONTW question = fontOf(::GetDlgItem(h, IDC_CONFIRM_TEXT));
+            const LOGFONTW dialogFont = fontOf(h);
+            EXPECT_STREQ(question.lfFaceName, dialogFont.lfFaceName) << "the template's face";
+            EXPECT_EQ(question.lfWeight, dialogFont.lfWeight);
+            EXPECT_EQ(question.lfHeight, -13) << "the template's 10 points at 96 DPI";
+
+            // The question, wrapped in its control as the control wraps it, ends above the buttons.
+            HWND text = ::GetDlgItem(h, IDC_CONFIRM_TEXT);
+            HDC dc = ::GetDC(text);
+            HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(text, WM_GETFONT, 0, 0)));
+            RECT wrapped{0, 0, 200, 0};
+            ::DrawTextW(dc, c.question, -1, &wrapped, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+            TEXTMETRICW metrics{};
+            ::GetTextMetricsW(dc, &metrics);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(text, dc);
+            EXPECT_LE(wrapped.bottom / metrics.tmHeight, 2) << "at most two lines";
+            EXPECT_LE(34 + wrapped.bottom, 72) << "clear of the buttons at y = 72";
             dlg.EndDialog(IDCANCEL);
         });
         EXPECT_EQ(result, IDCANCEL);

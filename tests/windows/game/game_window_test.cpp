@@ -450,15 +450,20 @@ TEST_F(GameWindowTest, TheTitleBarDragsTheWindowInNormalModeOnly) {
     CGameDialog& g = Enter();
     HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, &WatchCaptionPress, nullptr, ::GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
-    for (int mode : {WINDOW_MODE_MAXIMIZED, WINDOW_MODE_NORMAL}) {
+    // Full screen has no title bar: the press lands on the window's own surface there.
+    for (int mode : {WINDOW_MODE_FULLSCREEN, WINDOW_MODE_MAXIMIZED, WINDOW_MODE_NORMAL}) {
         SCOPED_TRACE(ModeName(mode));
         if (g.m_nWindowMode != mode) {
-            ClickAt(Centre(g.m_btnRestore.m_hWnd));
+            if (mode == WINDOW_MODE_FULLSCREEN || g.m_nWindowMode == WINDOW_MODE_FULLSCREEN)
+                PressKey(VK_F11);
+            else
+                ClickAt(Centre(g.m_btnRestore.m_hWnd));
             ASSERT_TRUE(WaitForMode(*this, g, mode));
         }
         PumpFor(600);
         const RECT before = ScreenRect(g.m_hWnd);
         const POINT p = TitleGap(g);
+        ASSERT_EQ(::WindowFromPoint(p), g.m_hWnd);
         g_captionPresses.clear();
         testing_support::MovePointer(p);
         PressLeft(true);

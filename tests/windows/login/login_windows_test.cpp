@@ -343,6 +343,12 @@ TEST_F(LoginWindows, TheCloseButtonAsksAndOnlyYesQuitsWithCode16) {
                 return;
             }
             ++confirmations;
+            // The exit question, not the change-server one.
+            wchar_t title[32] = {}, question[64] = {};
+            ::GetDlgItemTextW(confirm, IDC_CONFIRM_TITLE, title, 32);
+            ::GetDlgItemTextW(confirm, IDC_CONFIRM_TEXT, question, 64);
+            EXPECT_STREQ(title, L"关闭游戏");
+            EXPECT_STREQ(question, L"确定要退出游戏吗?");
             // The framework gives a modal dialog the main window's last active popup as owner.
             const HWND owner = ::GetWindow(confirm, GW_OWNER);
             EXPECT_TRUE(owner == skin || owner == page) << "owned by a login window";
@@ -370,6 +376,55 @@ TEST_F(LoginWindows, TheCloseButtonAsksAndOnlyYesQuitsWithCode16) {
     EXPECT_TRUE(stillRunningAfterNo);
     EXPECT_EQ(TakeQuitCode(), 16);
     EXPECT_NE(result, IDOK);
+}
+
+// The player declines the exit question, presses the face and drags it, then uses the
+// minimise button: the page window with its buttons must still be seen above the face.
+TEST_F(LoginWindows, AfterTheExitQuestionIsDeclinedPressingTheFaceKeepsTheButtonsOnTop) {
+    GdiplusSession gdiplus;
+    Run([&](CLoginDlg& dlg) {
+        HWND skin = dlg.m_hWnd;
+        HWND page = dlg.m_pActiveDlg->m_hWnd;
+        bool answered = false;
+        std::function<void()> answerCancel = [&] {
+            HWND confirm = FindConfirmation(dlg);
+            if (!confirm) {
+                PostDelayed(30, answerCancel);
+                return;
+            }
+            PumpFor(150);
+            ClickConfirmButton(confirm, IDC_CONFIRM_CANCEL);
+            answered = true;
+        };
+        PostDelayed(30, answerCancel);
+        MovePointer(OnFace(dlg, 1208 + 27, 115 + 27));
+        Click();
+        ASSERT_TRUE(PumpFrameworkUntil([&] { return answered && !FindConfirmation(dlg); }, 8000));
+        PumpFramework(200);
+
+        // A person's press on the face's left panel reaches the face through the page
+        // window's key colour and activates it. Presses made with SendInput go by the window
+        // order instead and land on the page window, so the face is activated here as that
+        // press does.
+        ::SetActiveWindow(skin);
+        PumpFramework(200);
+        EXPECT_TRUE(CloseButtonOnScreen(dlg)) << "the buttons are seen above the face once it is active";
+
+        const RECT before = ScreenRect(skin);
+        const POINT start = OnFace(dlg, 380, 250);
+        Drag(start, {start.x - 60, start.y - 40});
+        PumpFrameworkUntil([&] { return ScreenRect(skin).left == before.left - 60; }, 3000);
+        PumpFramework(200);
+        ASSERT_EQ(ScreenRect(skin).left, before.left - 60);
+        EXPECT_TRUE(SameRect(ScreenRect(page), ScreenRect(skin)));
+        EXPECT_TRUE(CloseButtonOnScreen(dlg)) << "the buttons are seen above the face after the drag";
+
+        MovePointer(OnFace(dlg, 1173 + 19, 137 + 19));
+        Click();
+        EXPECT_TRUE(PumpFrameworkUntil([&] { return ::IsIconic(skin) && !::IsWindowVisible(page); }, 3000))
+            << "the minimise button minimises";
+        dlg.PostMessage(WM_CLOSE);
+    });
 }
 
 TEST_F(LoginWindows, EnterAndEscapeChangeNothingInEitherWindow) {
