@@ -261,7 +261,7 @@ expect_same "Uninstall keys apart from the product's entry (before < > after set
 # 2. The installed launcher shows its login window (it runs as installed, with its
 # compiled login address: this step needs no login page); while it runs, neither setup
 # nor the uninstaller changes anything.
-EXE="$WIN_INSTALL_DIR\QorviSolvane.exe"
+EXE="$WIN_INSTALL_DIR\\QorviSolvane.exe"
 start_launcher_as_is "$EXE"
 wait_window "$LAUNCHER_TITLE" 30
 running=$(tr '\0' ' ' <"/proc/$LAUNCHER_PID/cmdline" 2>/dev/null)
