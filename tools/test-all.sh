@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 bash tools/setup-deps.sh || { echo "dependency set-up failed"; exit 1; }
 
 failed=0
-run() { echo "== $*"; "$@" || failed=1; }
+failed_steps=()
+run() { echo "== $*"; "$@" || { failed=1; failed_steps+=("$*"); }; }
 
 run cmake --preset native >/dev/null
 run cmake --build --preset native
@@ -30,4 +31,5 @@ run ctest --preset windows --output-junit "$PWD/build/windows/junit.xml"
 
 # One closing line over all CTest runs.
 python3 tools/summarize-ctest.py build/native/junit.xml build/windows/junit.xml
+for step in "${failed_steps[@]}"; do echo "step failed: $step"; done
 [ $failed = 0 ]

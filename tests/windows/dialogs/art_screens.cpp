@@ -116,13 +116,13 @@ int wmain(int argc, wchar_t** argv) {
     fw::CWinApp app;
     bool ok = true;
 
-    for (auto [mode, name] : {std::pair{CONFIRM_EXIT_GAME, L"confirm_exit.ppm"},
-                              std::pair{CONFIRM_CHANGE_SERVER, L"confirm_server.ppm"}}) {
+    for (const auto& question : {std::pair{CONFIRM_EXIT_GAME, L"confirm_exit.ppm"},
+                                 std::pair{CONFIRM_CHANGE_SERVER, L"confirm_server.ppm"}}) {
         CConfirmDlg dlg;
-        dlg.m_nMode = mode;
+        dlg.m_nMode = question.first;
         bool written = false;
         WhenShown(dlg, [&] {
-            written = WriteScreen(WindowRect(dlg.m_hWnd), folder + name);
+            written = WriteScreen(WindowRect(dlg.m_hWnd), folder + question.second);
             dlg.EndDialog(IDCANCEL);
         });
         dlg.DoModal();
