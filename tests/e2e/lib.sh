@@ -207,6 +207,27 @@ login_url_of_build() {
 # launcher_windows: ids of all visible X windows of the launcher process.
 launcher_windows() { xdotool search --all --onlyvisible --pid "${LAUNCHER_PID:?}" 2>/dev/null; }
 
+# wait_until <seconds> <message> <command...>: runs the command until it succeeds; fails
+# the test with the message when the time is up.
+wait_until() {
+    local deadline=$(($(now_ms) + $1 * 1000)) message=$2
+    shift 2
+    until "$@"; do
+        [ "$(now_ms)" -lt "$deadline" ] || fail "$message"
+        sleep 0.05
+    done
+}
+
+# confirmation: the launcher's visible window that is neither login window (needs
+# WINDOW_ID and PAGE_ID).
+confirmation() {
+    local id
+    for id in $(launcher_windows); do
+        [ "$id" = "$WINDOW_ID" ] || [ "$id" = "$PAGE_ID" ] || { echo "$id"; return 0; }
+    done
+    return 1
+}
+
 # geometry_of <window-id>: "x y width height" of the window on the screen.
 geometry_of() {
     xwininfo -id "$1" 2>/dev/null | awk '

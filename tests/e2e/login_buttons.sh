@@ -15,15 +15,6 @@ sleep 0.5
 read -r x y w h <<<"$(geometry_of "$WINDOW_ID")"
 rect="$x $y $w $h"
 
-# wait_until <seconds> <message> <command...>
-wait_until() {
-    local deadline=$(($(now_ms) + $1 * 1000)) message=$2
-    shift 2
-    until "$@"; do
-        [ "$(now_ms)" -lt "$deadline" ] || fail "$message"
-        sleep 0.05
-    done
-}
 # Minimised, the skin window is no longer on its rectangle (Wine without a window manager
 # shows a small iconic window instead) and the page window is off the screen.
 both_minimised() {
@@ -41,14 +32,6 @@ wine "$restore" "$LAUNCHER_TITLE" >"$E2E_TMP/restore.log" 2>&1 || fail "could no
 wait_until 5 "restoring did not bring both windows back on $rect" both_shown
 log "restored: both windows back on $rect"
 
-# confirmation: the launcher's visible window that is neither login window.
-confirmation() {
-    local id
-    for id in $(launcher_windows); do
-        [ "$id" = "$WINDOW_ID" ] || [ "$id" = "$PAGE_ID" ] || { echo "$id"; return 0; }
-    done
-    return 1
-}
 # answer <x offset> <name>: clicks a button of the confirmation (left part of its face).
 answer() {
     local id cx cy cw ch
