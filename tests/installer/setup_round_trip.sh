@@ -389,8 +389,9 @@ log "its uninstall left everything as before"
 
 # 8. Interactively: refused with a message; setup stays for another choice.
 # setup_windows: ids of the setup's visible windows (the page, a message box), named
-# "QorviSolvane 安装" (NSIS may add a space).
-setup_windows() { xdotool search --all --onlyvisible --pid "$LAUNCHER_PID" --name '^QorviSolvane 安装' 2>/dev/null; }
+# "QorviSolvane 安装". Only the ASCII start is matched: under a non-UTF-8 locale Wine
+# gives X the Chinese part as question marks.
+setup_windows() { xdotool search --all --onlyvisible --pid "$LAUNCHER_PID" --name '^QorviSolvane' 2>/dev/null; }
 # wait_setup_windows <count>: until the setup shows that many.
 wait_setup_windows() {
     local deadline=$(($(now_ms) + 30000))
