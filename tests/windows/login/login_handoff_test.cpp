@@ -34,6 +34,14 @@ struct LoginHandOff : LoginFixture {
         return server.CountOf(target);
     }
 
+    // The login page hands its first game address over; the game window it opened, which
+    // the server was asked for once.
+    CGameDialog* EnterFirstGame(CLoginActiveDlg& page) {
+        NavigatePlain(page.m_browser, server.Url(L"/first?client=1"));
+        EXPECT_EQ(RequestsFor("/first?client=1"), 1u);
+        return app.m_pGameDlg;
+    }
+
     HttpServer server;
 };
 
@@ -174,10 +182,8 @@ TEST_F(LoginHandOff, AnotherGameAddressReusesTheGameWindowAndActivatesIt) {
     ASSERT_TRUE(server.listening());
     Run([&](CLoginDlg& dlg) {
         CLoginActiveDlg& page = *dlg.m_pActiveDlg;
-        NavigatePlain(page.m_browser, server.Url(L"/first?client=1"));
-        EXPECT_EQ(RequestsFor("/first?client=1"), 1u);
-        ASSERT_NE(app.m_pGameDlg, nullptr);
-        CGameDialog* first = app.m_pGameDlg;
+        CGameDialog* first = EnterFirstGame(page);
+        ASSERT_NE(first, nullptr);
         HWND firstWindow = first->m_hWnd;
 
         // The game window is hidden in between, so showing and activating it again counts.
@@ -262,10 +268,8 @@ TEST_F(LoginHandOff, AGameAddressDuringTheTeardownOpensOneFreshGameWindowAfterIt
     ASSERT_TRUE(server.listening());
     Run([&](CLoginDlg& dlg) {
         CLoginActiveDlg& page = *dlg.m_pActiveDlg;
-        NavigatePlain(page.m_browser, server.Url(L"/first?client=1"));
-        EXPECT_EQ(RequestsFor("/first?client=1"), 1u);
-        ASSERT_NE(app.m_pGameDlg, nullptr);
-        CGameDialog* first = app.m_pGameDlg;
+        CGameDialog* first = EnterFirstGame(page);
+        ASSERT_NE(first, nullptr);
         const HWND firstWindow = first->m_hWnd;
         const NOTIFYICONDATAW firstTray = first->m_nidTray;
 
