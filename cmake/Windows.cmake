@@ -29,11 +29,14 @@ endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/res/launcher_version.h.in
                ${CMAKE_BINARY_DIR}/generated/launcher_version.h @ONLY)
 
+include(cmake/DelayLoad.cmake)
+
 add_library(launcher_win STATIC ${LAUNCHER_WIN_SOURCES})
 target_include_directories(launcher_win PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/res
                                                ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(launcher_win PUBLIC ${LAUNCHER_WIN_DEFINITIONS})
-target_link_libraries(launcher_win PUBLIC launcher_portable ${LAUNCHER_SYSTEM_LIBS})
+# The delay-import libraries come before the system libraries: their symbols win.
+target_link_libraries(launcher_win PUBLIC launcher_portable launcher_delayed_imports ${LAUNCHER_SYSTEM_LIBS})
 target_compile_definitions(launcher_portable PUBLIC ${LAUNCHER_WIN_DEFINITIONS})
 launcher_warnings(launcher_win)
 
@@ -61,6 +64,7 @@ endif()
 
 if(LAUNCHER_BUILD_TESTS)
   include(cmake/WineTests.cmake)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tests/imports ${CMAKE_BINARY_DIR}/tests/imports)
   add_subdirectory(${CMAKE_SOURCE_DIR}/tools/art_viewer ${CMAKE_BINARY_DIR}/tools/art_viewer)
 endif()
 if(LAUNCHER_BUILD_BENCHMARKS)

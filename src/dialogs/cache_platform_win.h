@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialogs/cache_walk.h"
+#include "framework/delay_load.h"
 
 class CWin32CachePlatform : public clean::CachePlatform {
 public:
@@ -21,4 +22,10 @@ public:
     void CloseUrlSearch(clean::SearchHandle search) override;
     clean::UrlCacheEntry EntryIn(const void* buffer) override;
     bool DeleteUrlEntry(const wchar_t* sourceUrl) override;
+
+private:
+    // Both are delay-loaded and the cleaner's worker calls into them: they are loaded
+    // where the platform is made, on the thread that starts the worker.
+    fw::CModulePin m_shell{L"shell32.dll"};
+    fw::CModulePin m_wininet{L"wininet.dll"};
 };

@@ -1,5 +1,6 @@
 #include "framework/app.h"
 
+#include "framework/delay_load.h"
 #include "framework/message_loop.h"
 #include "framework/ole_session.h"
 #include "framework/step_profile.h"
@@ -41,6 +42,7 @@ int CWinApp::Run() {
 int AfxWinMain(HINSTANCE instance) {
     CWinApp* app = AfxGetApp();
     if (!app) return -1;
+    ReportDelayLoadFailures();
     app->m_hInstance = instance;
     AfxSetResourceHandle(instance);
     MarkStep("app: entry");

@@ -6,6 +6,7 @@ list(APPEND LAUNCHER_WIN_SOURCES
   src/framework/app.cpp
   src/framework/cmd_target.cpp
   src/framework/control_host.cpp
+  src/framework/delay_load.cpp
   src/framework/dialog.cpp
   src/framework/gdi.cpp
   src/framework/message_loop.cpp

@@ -1,0 +1,61 @@
+# Delay-loaded system DLLs. The process maps them at the first call into each, not before
+# wWinMain: the loader has less to map and attach before the entry point. GNU ld has no
+# delay-load switch, so each DLL gets a delay-import library made by dlltool from a
+# definition file generated out of the mingw-w64 import library (tools/delay-def.py):
+# every function the import library offers is in it, so a function first used later is
+# delay-loaded too rather than silently bound at start. These libraries come first on
+# the link line; the ordinary import libraries after them supply only what is not an
+# import (ws2_32's helper functions). lld links the same libraries.
+#
+# What the delay-load helper needs (__delayLoadHelper2) is in the CRT's libmingwex.
+# No worker thread may be the first to call into one of these DLLs: the thread that
+# starts a worker loads what the worker needs first (fw::CModulePin).
+set(LAUNCHER_DELAYED_LIBS comctl32 gdiplus ole32 oleaut32 shell32 shlwapi wininet ws2_32)
+
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  set(LAUNCHER_DLLTOOL_MACHINE i386:x86-64)
+  set(LAUNCHER_MINGW_TRIPLE x86_64-w64-mingw32)
+else()
+  set(LAUNCHER_DLLTOOL_MACHINE i386)
+  set(LAUNCHER_MINGW_TRIPLE i686-w64-mingw32)
+endif()
+find_program(LAUNCHER_DLLTOOL NAMES ${LAUNCHER_MINGW_TRIPLE}-dlltool REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(LAUNCHER_DELAY_LIB_DIR ${CMAKE_BINARY_DIR}/delayimp)
+set(LAUNCHER_DELAY_IMPORT_LIBS)
+
+# launcher_delay_import_lib(<dll base name> <import library> <output variable>)
+# Rules that make lib<name>_delay.a; its path goes to the output variable.
+function(launcher_delay_import_lib name implib out)
+  set(def ${LAUNCHER_DELAY_LIB_DIR}/${name}.def)
+  set(lib ${LAUNCHER_DELAY_LIB_DIR}/lib${name}_delay.a)
+  add_custom_command(OUTPUT ${def}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${LAUNCHER_DELAY_LIB_DIR}
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/delay-def.py ${implib} ${name}.dll ${def}
+    DEPENDS ${implib} ${CMAKE_SOURCE_DIR}/tools/delay-def.py
+    COMMENT "Definitions of ${name}.dll from its import library" VERBATIM)
+  add_custom_command(OUTPUT ${lib}
+    COMMAND ${LAUNCHER_DLLTOOL} -m ${LAUNCHER_DLLTOOL_MACHINE} -k -d ${def} -D ${name}.dll -y ${lib}
+    DEPENDS ${def}
+    COMMENT "Delay-import library of ${name}.dll" VERBATIM)
+  set(${out} ${lib} PARENT_SCOPE)
+endfunction()
+
+foreach(name ${LAUNCHER_DELAYED_LIBS})
+  find_library(LAUNCHER_IMPLIB_${name} NAMES lib${name}.a REQUIRED)
+  launcher_delay_import_lib(${name} ${LAUNCHER_IMPLIB_${name}} lib)
+  list(APPEND LAUNCHER_DELAY_IMPORT_LIBS ${lib})
+endforeach()
+
+add_custom_target(launcher_delay_import_libs DEPENDS ${LAUNCHER_DELAY_IMPORT_LIBS})
+# Whatever links this links the delay-import libraries (built first).
+add_library(launcher_delayed_imports INTERFACE)
+target_link_libraries(launcher_delayed_imports INTERFACE ${LAUNCHER_DELAY_IMPORT_LIBS})
+add_dependencies(launcher_delayed_imports launcher_delay_import_libs)
+# GNU ld drops an import member's jump stub when only its __imp_ pointer is referenced,
+# and a delay-import pointer starts out pointing into that stub: a call through the
+# pointer (what __declspec(dllimport) compiles to) would jump to address 0. Without the
+# attribute every call goes through the stub, which stays. tests/windows/imports checks
+# that no stub of a delayed function is missing from the executable.
+target_compile_definitions(launcher_delayed_imports INTERFACE "DECLSPEC_IMPORT=")
