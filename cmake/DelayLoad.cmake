@@ -25,20 +25,29 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(LAUNCHER_DELAY_LIB_DIR ${CMAKE_BINARY_DIR}/delayimp)
 set(LAUNCHER_DELAY_IMPORT_LIBS)
 
+# launcher_delay_lib_from_def(<library name> <definition file> <dll file name> <output variable>)
+# A rule that makes lib<library name>_delay.a from a definition file; its path goes to the
+# output variable.
+function(launcher_delay_lib_from_def name def dll out)
+  set(lib ${LAUNCHER_DELAY_LIB_DIR}/lib${name}_delay.a)
+  add_custom_command(OUTPUT ${lib}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${LAUNCHER_DELAY_LIB_DIR}
+    COMMAND ${LAUNCHER_DLLTOOL} -m ${LAUNCHER_DLLTOOL_MACHINE} -k -d ${def} -D ${dll} -y ${lib}
+    DEPENDS ${def}
+    COMMENT "Delay-import library of ${dll}" VERBATIM)
+  set(${out} ${lib} PARENT_SCOPE)
+endfunction()
+
 # launcher_delay_import_lib(<dll base name> <import library> <output variable>)
-# Rules that make lib<name>_delay.a; its path goes to the output variable.
+# Rules that make lib<name>_delay.a out of the DLL's import library.
 function(launcher_delay_import_lib name implib out)
   set(def ${LAUNCHER_DELAY_LIB_DIR}/${name}.def)
-  set(lib ${LAUNCHER_DELAY_LIB_DIR}/lib${name}_delay.a)
   add_custom_command(OUTPUT ${def}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${LAUNCHER_DELAY_LIB_DIR}
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/delay-def.py ${implib} ${name}.dll ${def}
     DEPENDS ${implib} ${CMAKE_SOURCE_DIR}/tools/delay-def.py
     COMMENT "Definitions of ${name}.dll from its import library" VERBATIM)
-  add_custom_command(OUTPUT ${lib}
-    COMMAND ${LAUNCHER_DLLTOOL} -m ${LAUNCHER_DLLTOOL_MACHINE} -k -d ${def} -D ${name}.dll -y ${lib}
-    DEPENDS ${def}
-    COMMENT "Delay-import library of ${name}.dll" VERBATIM)
+  launcher_delay_lib_from_def(${name} ${def} ${name}.dll lib)
   set(${out} ${lib} PARENT_SCOPE)
 endfunction()
 
