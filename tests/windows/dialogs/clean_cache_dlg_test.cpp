@@ -337,6 +337,31 @@ TEST_F(CleanCacheDlgTest, AWorkerThatCannotStartEndsTheDialogAtOnce) {
     EXPECT_EQ(platform.calls.load(), 0);
 }
 
+// A dialog that notes, where its worker would start, whether the DLLs the worker calls
+// into are loaded; the worker is not started.
+class CLoadedBeforeWorkerDlg : public CCleanCacheDlg {
+public:
+    bool wininetLoaded = false;
+    bool shellLoaded = false;
+
+protected:
+    HANDLE BeginWorker() override {
+        wininetLoaded = ::GetModuleHandleW(L"wininet.dll") != nullptr;
+        shellLoaded = ::GetModuleHandleW(L"shell32.dll") != nullptr;
+        return nullptr;
+    }
+};
+
+// Both DLLs are delay-loaded: were the worker the first to call into one, the DLL's attach
+// would run on the worker while the UI thread may be waiting for it.
+TEST(CleanCacheWorker, FindsTheDllsItCallsLoadedByTheThreadThatStartsIt) {
+    ASSERT_EQ(::GetModuleHandleW(L"wininet.dll"), nullptr) << "loaded at start: nothing left to check";
+    CLoadedBeforeWorkerDlg dlg; // the system's platform
+    EXPECT_EQ(dlg.DoModal(), IDABORT);
+    EXPECT_TRUE(dlg.wininetLoaded);
+    EXPECT_TRUE(dlg.shellLoaded);
+}
+
 } // namespace
 
 namespace {
