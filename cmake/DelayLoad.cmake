@@ -65,6 +65,6 @@ add_dependencies(launcher_delayed_imports launcher_delay_import_libs)
 # GNU ld drops an import member's jump stub when only its __imp_ pointer is referenced,
 # and a delay-import pointer starts out pointing into that stub: a call through the
 # pointer (what __declspec(dllimport) compiles to) would jump to address 0. Without the
-# attribute every call goes through the stub, which stays. tests/windows/imports checks
+# attribute every call goes through the stub, which stays. tests/imports checks
 # that no stub of a delayed function is missing from the executable.
 target_compile_definitions(launcher_delayed_imports INTERFACE "DECLSPEC_IMPORT=")

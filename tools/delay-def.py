@@ -23,10 +23,18 @@ def archive_members(data):
             yield body
 
 
+# Machine: (prefix of the import pointer's symbol before the C name, size of an entry).
+MACHINES = {0x14C: ("__imp__", 4), 0x8664: ("__imp_", 8)}
+
+
 def coff_import(obj):
     """(symbol, import name or None, ordinal or None, is_data) of one import member, or None."""
-    if len(obj) < 20 or struct.unpack_from("<H", obj, 0)[0] != 0x14C:
+    if len(obj) < 20:
         return None
+    machine = struct.unpack_from("<H", obj, 0)[0]
+    if machine not in MACHINES:
+        return None
+    imp_prefix, entry_size = MACHINES[machine]
     nsections, _, symtab, nsymbols, optsize, _ = struct.unpack_from("<HIIIHH", obj, 2)
     sections = {}
     for i in range(nsections):
@@ -51,15 +59,15 @@ def coff_import(obj):
         i += 1 + aux
     by_section = {name: body for name, body in sections.values()}
     thunk = by_section.get(".idata$5")
-    if thunk is None or len(thunk) < 4:
+    if thunk is None or len(thunk) < entry_size:
         return None
     imp = [n for n, _ in symbols if n.startswith("__imp_")]
     if not imp:
         return None
-    symbol = imp[0][len("__imp__"):]  # the C symbol without the i386 leading underscore
+    symbol = imp[0][len(imp_prefix):]  # the C name (i386: without its leading underscore)
     is_data = not any(s == ".text" for _, s in symbols)
-    entry = struct.unpack_from("<I", thunk)[0]
-    if entry & 0x80000000:
+    entry = int.from_bytes(thunk[:entry_size], "little")
+    if entry >> (8 * entry_size - 1):  # the ordinal flag, the entry's top bit
         return symbol, None, entry & 0xFFFF, is_data
     hint_name = by_section.get(".idata$6", b"")
     name = hint_name[2:hint_name.index(b"\0", 2)].decode("ascii")
