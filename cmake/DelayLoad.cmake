@@ -1,13 +1,18 @@
 # Delay-loaded system DLLs. The process maps them at the first call into each, not before
-# wWinMain: the loader has less to map and attach before the entry point. GNU ld has no
-# delay-load switch, so each DLL gets a delay-import library made by dlltool from a
-# definition file generated out of the mingw-w64 import library (tools/delay-def.py):
-# every function the import library offers is in it, so a function first used later is
-# delay-loaded too rather than silently bound at start. These libraries come first on
-# the link line; the ordinary import libraries after them supply only what is not an
-# import (ws2_32's helper functions). lld links the same libraries.
+# wWinMain: the loader has less to map and attach before the entry point. What loads them
+# (__delayLoadHelper2) is the CRT's, in libmingwex.
 #
-# What the delay-load helper needs (__delayLoadHelper2) is in the CRT's libmingwex.
+# GNU ld has no delay-load switch, so each DLL gets a delay-import library made by dlltool
+# from a definition file generated out of the mingw-w64 import library
+# (tools/delay-def.py): every function the import library offers is in it, so a function
+# first used later is delay-loaded too rather than silently bound at start. These
+# libraries come first on the link line; the ordinary import libraries after them supply
+# only what is not an import (ws2_32's helper functions).
+#
+# lld (the clang tree) takes those libraries but merges their pointer table (.idata) into
+# the read-only .rdata, where the helper cannot store what it loads; it gets its own
+# switch instead, --delayload, over the ordinary import libraries.
+#
 # No worker thread may be the first to call into one of these DLLs: the thread that
 # starts a worker loads what the worker needs first (fw::CModulePin).
 set(LAUNCHER_DELAYED_LIBS comctl32 gdiplus ole32 oleaut32 shell32 shlwapi wininet ws2_32)
@@ -51,20 +56,46 @@ function(launcher_delay_import_lib name implib out)
   set(${out} ${lib} PARENT_SCOPE)
 endfunction()
 
-foreach(name ${LAUNCHER_DELAYED_LIBS})
-  find_library(LAUNCHER_IMPLIB_${name} NAMES lib${name}.a REQUIRED)
-  launcher_delay_import_lib(${name} ${LAUNCHER_IMPLIB_${name}} lib)
-  list(APPEND LAUNCHER_DELAY_IMPORT_LIBS ${lib})
-endforeach()
+# launcher_link_delayed(<target> <definition file> <dll file name>)
+# Links <target> to the DLL a definition file describes, delay-loaded: through a
+# delay-import library with GNU ld, through an import library and --delayload with lld.
+function(launcher_link_delayed target def dll)
+  get_filename_component(name ${def} NAME_WE)
+  if(CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=lld")
+    set(lib ${LAUNCHER_DELAY_LIB_DIR}/lib${name}.a)
+    add_custom_command(OUTPUT ${lib}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${LAUNCHER_DELAY_LIB_DIR}
+      COMMAND ${LAUNCHER_DLLTOOL} -m ${LAUNCHER_DLLTOOL_MACHINE} -k -d ${def} -D ${dll} -l ${lib}
+      DEPENDS ${def}
+      COMMENT "Import library of ${dll}" VERBATIM)
+    target_link_options(${target} PRIVATE "LINKER:--delayload=${dll}")
+  else()
+    launcher_delay_lib_from_def(${name} ${def} ${dll} lib)
+  endif()
+  add_custom_target(${target}_${name} DEPENDS ${lib})
+  add_dependencies(${target} ${target}_${name})
+  target_link_libraries(${target} PRIVATE ${lib})
+endfunction()
 
-add_custom_target(launcher_delay_import_libs DEPENDS ${LAUNCHER_DELAY_IMPORT_LIBS})
-# Whatever links this links the delay-import libraries (built first).
 add_library(launcher_delayed_imports INTERFACE)
-target_link_libraries(launcher_delayed_imports INTERFACE ${LAUNCHER_DELAY_IMPORT_LIBS})
-add_dependencies(launcher_delayed_imports launcher_delay_import_libs)
-# GNU ld drops an import member's jump stub when only its __imp_ pointer is referenced,
-# and a delay-import pointer starts out pointing into that stub: a call through the
-# pointer (what __declspec(dllimport) compiles to) would jump to address 0. Without the
-# attribute every call goes through the stub, which stays. tests/imports checks
-# that no stub of a delayed function is missing from the executable.
-target_compile_definitions(launcher_delayed_imports INTERFACE "DECLSPEC_IMPORT=")
+if(CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=lld")
+  foreach(name ${LAUNCHER_DELAYED_LIBS})
+    target_link_options(launcher_delayed_imports INTERFACE "LINKER:--delayload=${name}.dll")
+  endforeach()
+else()
+  foreach(name ${LAUNCHER_DELAYED_LIBS})
+    find_library(LAUNCHER_IMPLIB_${name} NAMES lib${name}.a REQUIRED)
+    launcher_delay_import_lib(${name} ${LAUNCHER_IMPLIB_${name}} lib)
+    list(APPEND LAUNCHER_DELAY_IMPORT_LIBS ${lib})
+  endforeach()
+  add_custom_target(launcher_delay_import_libs DEPENDS ${LAUNCHER_DELAY_IMPORT_LIBS})
+  # Whatever links this links the delay-import libraries (built first).
+  target_link_libraries(launcher_delayed_imports INTERFACE ${LAUNCHER_DELAY_IMPORT_LIBS})
+  add_dependencies(launcher_delayed_imports launcher_delay_import_libs)
+  # GNU ld drops an import member's jump stub when only its __imp_ pointer is referenced,
+  # and a delay-import pointer starts out pointing into that stub: a call through the
+  # pointer (what __declspec(dllimport) compiles to) would jump to address 0. Without the
+  # attribute every call goes through the stub, which stays. tests/imports checks that
+  # every delay-import pointer starts at its stub.
+  target_compile_definitions(launcher_delayed_imports INTERFACE "DECLSPEC_IMPORT=")
+endif()

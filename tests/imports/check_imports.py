@@ -6,16 +6,18 @@
 Passes when the ordinary import table names exactly the --direct DLLs, the delay-load
 table names every --delayed DLL and nothing outside --delayed and --may-delay, and every
 delay-load pointer starts out at code inside the executable (the stub that loads the DLL
-on the first call), not at 0.
+on the first call), not at 0, in a section the delay-load helper can write.
 
-GNU ld leaves the delay-load directory of the PE header empty; the descriptors are then
-found through the symbol table (dlltool names them __DELAY_IMPORT_DESCRIPTOR_<library>).
+lld fills the PE header's delay-load directory; GNU ld leaves it empty, and the
+descriptors are then found through the symbol table (dlltool names them
+__DELAY_IMPORT_DESCRIPTOR_<library>).
 """
 import argparse
 import struct
 import sys
 
 IMAGE_SCN_MEM_EXECUTE = 0x20000000
+IMAGE_SCN_MEM_WRITE = 0x80000000
 
 
 class Image:
@@ -46,8 +48,13 @@ class Image:
         raise ValueError(f"RVA {rva:#x} is in no section")
 
     def executable(self, rva):
-        return any(va <= rva < va + size and flags & IMAGE_SCN_MEM_EXECUTE
-                   for va, size, _, flags in self.sections)
+        return self.flags(rva) & IMAGE_SCN_MEM_EXECUTE != 0
+
+    def writable(self, rva):
+        return self.flags(rva) & IMAGE_SCN_MEM_WRITE != 0
+
+    def flags(self, rva):
+        return next((flags for va, size, _, flags in self.sections if va <= rva < va + size), 0)
 
     def u32(self, rva):
         return struct.unpack_from("<I", self.data, self.offset(rva))[0]
@@ -94,12 +101,13 @@ class Image:
                 if name.lstrip("_").startswith("DELAY_IMPORT_DESCRIPTOR_")]
 
     def delay_import(self, descriptor):
-        """(DLL name, [(function, initial pointer RVA or None)])"""
+        """(DLL name, pointer table RVA, [(function, initial pointer RVA or None)])"""
         attributes = self.u32(descriptor)
         if not attributes & 1:
             raise SystemExit(f"delay descriptor at {descriptor:#x} is not RVA-based")
         name = self.string(self.u32(descriptor + 4))
         iat, names = self.u32(descriptor + 12), self.u32(descriptor + 16)
+        table = iat
         functions = []
         while self.u32(names):
             entry = self.u32(names)
@@ -108,7 +116,7 @@ class Image:
             functions.append((function, pointer - self.image_base if pointer else None))
             names += 4
             iat += 4
-        return name, functions
+        return name, table, functions
 
 
 def dll_set(text):
@@ -133,9 +141,12 @@ def main():
 
     delayed = {}
     for descriptor in image.delay_descriptors():
-        name, functions = image.delay_import(descriptor)
+        name, table, functions = image.delay_import(descriptor)
         delayed[name.lower()] = functions
         print(f"delayed: {name}: {len(functions)} functions")
+        if functions and not image.writable(table):
+            failures.append(f"{name}: the delay-load pointers are in a read-only section: "
+                            "the helper cannot store what it loads")
         for function, pointer in functions:
             if pointer is None or not image.executable(pointer):
                 failures.append(f"{name}!{function}: the delay-load pointer does not start at a stub "
