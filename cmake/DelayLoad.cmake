@@ -9,9 +9,11 @@
 # libraries come first on the link line; the ordinary import libraries after them supply
 # only what is not an import (ws2_32's helper functions).
 #
-# lld (the clang tree) takes those libraries but merges their pointer table (.idata) into
-# the read-only .rdata, where the helper cannot store what it loads; it gets its own
-# switch instead, --delayload, over the ordinary import libraries.
+# lld (the clang tree) would take those libraries but merges their pointer tables (.idata)
+# into the read-only .rdata, where the helper cannot store what it loads. It has its own
+# switch, --delayload, which works on import libraries of the short form llvm-dlltool
+# makes (not on the mingw-w64 ones, which lld links as plain objects): the same
+# definition files go through llvm-dlltool there.
 #
 # No worker thread may be the first to call into one of these DLLs: the thread that
 # starts a worker loads what the worker needs first (fw::CModulePin).
@@ -24,27 +26,38 @@ else()
   set(LAUNCHER_DLLTOOL_MACHINE i386)
   set(LAUNCHER_MINGW_TRIPLE i686-w64-mingw32)
 endif()
-find_program(LAUNCHER_DLLTOOL NAMES ${LAUNCHER_MINGW_TRIPLE}-dlltool REQUIRED)
+if(CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=lld")
+  set(LAUNCHER_DELAY_WITH_LLD ON)
+  find_program(LAUNCHER_LLVM_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool REQUIRED)
+else()
+  set(LAUNCHER_DELAY_WITH_LLD OFF)
+  find_program(LAUNCHER_DLLTOOL NAMES ${LAUNCHER_MINGW_TRIPLE}-dlltool REQUIRED)
+endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(LAUNCHER_DELAY_LIB_DIR ${CMAKE_BINARY_DIR}/delayimp)
-set(LAUNCHER_DELAY_IMPORT_LIBS)
 
 # launcher_delay_lib_from_def(<library name> <definition file> <dll file name> <output variable>)
-# A rule that makes lib<library name>_delay.a from a definition file; its path goes to the
-# output variable.
+# A rule that makes lib<library name>_delay.a from a definition file (a delay-import
+# library for GNU ld, a short import library for lld's --delayload); its path goes to
+# the output variable.
 function(launcher_delay_lib_from_def name def dll out)
   set(lib ${LAUNCHER_DELAY_LIB_DIR}/lib${name}_delay.a)
+  if(LAUNCHER_DELAY_WITH_LLD)
+    set(make_lib ${LAUNCHER_LLVM_DLLTOOL} -m ${LAUNCHER_DLLTOOL_MACHINE} -k -d ${def} -D ${dll} -l ${lib})
+  else()
+    set(make_lib ${LAUNCHER_DLLTOOL} -m ${LAUNCHER_DLLTOOL_MACHINE} -k -d ${def} -D ${dll} -y ${lib})
+  endif()
   add_custom_command(OUTPUT ${lib}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${LAUNCHER_DELAY_LIB_DIR}
-    COMMAND ${LAUNCHER_DLLTOOL} -m ${LAUNCHER_DLLTOOL_MACHINE} -k -d ${def} -D ${dll} -y ${lib}
+    COMMAND ${make_lib}
     DEPENDS ${def}
     COMMENT "Delay-import library of ${dll}" VERBATIM)
   set(${out} ${lib} PARENT_SCOPE)
 endfunction()
 
 # launcher_delay_import_lib(<dll base name> <import library> <output variable>)
-# Rules that make lib<name>_delay.a out of the DLL's import library.
+# Rules that make lib<name>_delay.a out of the DLL's mingw-w64 import library.
 function(launcher_delay_import_lib name implib out)
   set(def ${LAUNCHER_DELAY_LIB_DIR}/${name}.def)
   add_custom_command(OUTPUT ${def}
@@ -56,42 +69,38 @@ function(launcher_delay_import_lib name implib out)
   set(${out} ${lib} PARENT_SCOPE)
 endfunction()
 
-# launcher_link_delayed(<target> <definition file> <dll file name>)
-# Links <target> to the DLL a definition file describes, delay-loaded: through a
-# delay-import library with GNU ld, through an import library and --delayload with lld.
-function(launcher_link_delayed target def dll)
-  get_filename_component(name ${def} NAME_WE)
-  if(CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=lld")
-    set(lib ${LAUNCHER_DELAY_LIB_DIR}/lib${name}.a)
-    add_custom_command(OUTPUT ${lib}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${LAUNCHER_DELAY_LIB_DIR}
-      COMMAND ${LAUNCHER_DLLTOOL} -m ${LAUNCHER_DLLTOOL_MACHINE} -k -d ${def} -D ${dll} -l ${lib}
-      DEPENDS ${def}
-      COMMENT "Import library of ${dll}" VERBATIM)
-    target_link_options(${target} PRIVATE "LINKER:--delayload=${dll}")
-  else()
-    launcher_delay_lib_from_def(${name} ${def} ${dll} lib)
+# launcher_delay_usage(<target> <INTERFACE|PRIVATE> <lib> <dll file name>)
+# Links <target> to a library of launcher_delay_lib_from_def so that the DLL is delay-loaded.
+function(launcher_delay_usage target scope lib dll)
+  target_link_libraries(${target} ${scope} ${lib})
+  if(LAUNCHER_DELAY_WITH_LLD)
+    target_link_options(${target} ${scope} "LINKER:--delayload=${dll}")
   endif()
-  add_custom_target(${target}_${name} DEPENDS ${lib})
-  add_dependencies(${target} ${target}_${name})
-  target_link_libraries(${target} PRIVATE ${lib})
 endfunction()
 
+# launcher_link_delayed(<target> <definition file> <dll file name>)
+# Links <target> to the DLL a definition file describes, delay-loaded.
+function(launcher_link_delayed target def dll)
+  get_filename_component(name ${def} NAME_WE)
+  launcher_delay_lib_from_def(${name} ${def} ${dll} lib)
+  add_custom_target(${target}_${name} DEPENDS ${lib})
+  add_dependencies(${target} ${target}_${name})
+  launcher_delay_usage(${target} PRIVATE ${lib} ${dll})
+endfunction()
+
+# Whatever links this links the delay-import libraries (built first), before the
+# ordinary import libraries.
 add_library(launcher_delayed_imports INTERFACE)
-if(CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=lld")
-  foreach(name ${LAUNCHER_DELAYED_LIBS})
-    target_link_options(launcher_delayed_imports INTERFACE "LINKER:--delayload=${name}.dll")
-  endforeach()
-else()
-  foreach(name ${LAUNCHER_DELAYED_LIBS})
-    find_library(LAUNCHER_IMPLIB_${name} NAMES lib${name}.a REQUIRED)
-    launcher_delay_import_lib(${name} ${LAUNCHER_IMPLIB_${name}} lib)
-    list(APPEND LAUNCHER_DELAY_IMPORT_LIBS ${lib})
-  endforeach()
-  add_custom_target(launcher_delay_import_libs DEPENDS ${LAUNCHER_DELAY_IMPORT_LIBS})
-  # Whatever links this links the delay-import libraries (built first).
-  target_link_libraries(launcher_delayed_imports INTERFACE ${LAUNCHER_DELAY_IMPORT_LIBS})
-  add_dependencies(launcher_delayed_imports launcher_delay_import_libs)
+set(LAUNCHER_DELAY_IMPORT_LIBS)
+foreach(name ${LAUNCHER_DELAYED_LIBS})
+  find_library(LAUNCHER_IMPLIB_${name} NAMES lib${name}.a REQUIRED)
+  launcher_delay_import_lib(${name} ${LAUNCHER_IMPLIB_${name}} lib)
+  list(APPEND LAUNCHER_DELAY_IMPORT_LIBS ${lib})
+  launcher_delay_usage(launcher_delayed_imports INTERFACE ${lib} ${name}.dll)
+endforeach()
+add_custom_target(launcher_delay_import_libs DEPENDS ${LAUNCHER_DELAY_IMPORT_LIBS})
+add_dependencies(launcher_delayed_imports launcher_delay_import_libs)
+if(NOT LAUNCHER_DELAY_WITH_LLD)
   # GNU ld drops an import member's jump stub when only its __imp_ pointer is referenced,
   # and a delay-import pointer starts out pointing into that stub: a call through the
   # pointer (what __declspec(dllimport) compiles to) would jump to address 0. Without the

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build git python3 ca-certificates
   googletest
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
-  clang-14 lld-14 lld
+  clang-14 lld-14 lld llvm-14
   wine wine32:i386
   xvfb xauth xdotool x11-utils imagemagick
   fonts-wine fonts-wqy-microhei fonts-dejavu-core
