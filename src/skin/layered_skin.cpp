@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/step_profile.h"
 #include "skin/art_cache.h"
 #include "skin/face_predecode.h"
 #include "skin/layered_tool.h"
@@ -74,6 +75,7 @@ void CLayeredSkin::UpdateLayered() {
     ::GetWindowRect(m_hWnd, &wndRect);
     POINT dst{wndRect.left, wndRect.top};
     fw::UniqueGdiObject bitmap = MakeFaceBitmap(wndDc.get());
+    fw::MarkStep("skin: face bitmap made");
     fw::UniqueMemoryDc memDc(::CreateCompatibleDC(wndDc.get()));
     const fw::SelectGuard select(memDc.get(), bitmap.get());
 

@@ -32,6 +32,18 @@ public:
     BitReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
 
     void Refill() noexcept {
+        if (m_count <= 56 && m_size - m_pos >= 8) {
+            // Whole bytes up to 56 bits or more from one 8-byte load. Bits of the byte after
+            // them land above m_count; the next refill puts the same bits there again.
+            std::uint64_t next = 0;
+            for (int i = 0; i < 8; ++i)
+                next |= std::uint64_t{m_data[m_pos + i]} << (8 * i);
+            m_bits |= next << m_count;
+            const int bytes = (63 - m_count) >> 3;
+            m_pos += static_cast<std::size_t>(bytes);
+            m_count += bytes * 8;
+            return;
+        }
         while (m_count <= 56) {
             std::uint64_t byte = 0;
             if (m_pos < m_size)
@@ -67,6 +79,9 @@ public:
             --n;
         }
         if (Overrun()) return false;
+        if (n == 0) return true;
+        // The buffer is empty; drop the bits of the next byte that a wide load left above it.
+        m_bits = 0;
         if (n > m_size - m_pos) return false;
         std::memcpy(out, m_data + m_pos, n);
         m_pos += n;

@@ -161,17 +161,20 @@ TEST(PngDecode, MixedFiltersSplitDataAndLongMatchesOfALargerImage) {
         const Bytes rows = FilterRows(two, width * 4, 4, static_cast<std::uint8_t>(y % 5));
         filtered.insert(filtered.end(), rows.end() - (width * 4 + 1), rows.end());
     }
-    const Bytes idat = Compress(filtered, Blocks::Dynamic);
-    ASSERT_EQ(FirstBlockType(idat), 2) << "dynamic codes";
-    Bytes png = kSignature;
-    AddChunk(png, "IHDR", Header(width, height, 8, 6));
-    AddChunk(png, "tEXt", {'a', 0, 'b'});
-    for (std::size_t at = 0; at < idat.size(); at += 1000)
-        AddChunk(png, "IDAT", Bytes(idat.begin() + at, idat.begin() + std::min(at + 1000, idat.size())));
-    AddChunk(png, "IEND", {});
-    skin::BgraImage image;
-    ASSERT_TRUE(skin::DecodePng(png.data(), png.size(), image));
-    EXPECT_EQ(image.pixels, ExpectedBgra(pixels, 4));
+    // Dynamic codes, and a run of stored blocks (at most 64 KiB each) one after another.
+    for (Blocks blocks : {Blocks::Dynamic, Blocks::Stored}) {
+        const Bytes idat = Compress(filtered, blocks);
+        ASSERT_EQ(FirstBlockType(idat), static_cast<int>(blocks));
+        Bytes png = kSignature;
+        AddChunk(png, "IHDR", Header(width, height, 8, 6));
+        AddChunk(png, "tEXt", {'a', 0, 'b'});
+        for (std::size_t at = 0; at < idat.size(); at += 1000)
+            AddChunk(png, "IDAT", Bytes(idat.begin() + at, idat.begin() + std::min(at + 1000, idat.size())));
+        AddChunk(png, "IEND", {});
+        skin::BgraImage image;
+        ASSERT_TRUE(skin::DecodePng(png.data(), png.size(), image));
+        EXPECT_EQ(image.pixels, ExpectedBgra(pixels, 4));
+    }
 }
 
 // A valid 5 x 3 RGBA file and what to break in it.
