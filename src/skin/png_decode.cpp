@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "skin/zlib_inflate.h"
 
@@ -59,9 +60,12 @@ int Paeth(int a, int b, int c) noexcept {
 }
 
 // Undoes the row's filter (RFC 2083, 6) in place; `previous` is the unfiltered row above,
-// or null for the first row.
+// or null for the first row, where the bytes above count as 0. The first pixel of a row,
+// whose left neighbour counts as 0, is done apart from the rest.
 bool Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* previous, std::size_t size,
               std::size_t bpp) noexcept {
+    if (!previous && filter == 2) filter = 0; // up is 0: nothing to add
+    if (!previous && filter == 4) filter = 1; // Paeth of (left, 0, 0) is left
     switch (filter) {
     case 0:
         return true;
@@ -70,24 +74,25 @@ bool Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* previo
             row[i] = static_cast<std::uint8_t>(row[i] + row[i - bpp]);
         return true;
     case 2:
-        if (previous)
-            for (std::size_t i = 0; i < size; ++i)
-                row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);
+        for (std::size_t i = 0; i < size; ++i)
+            row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);
         return true;
     case 3:
-        for (std::size_t i = 0; i < size; ++i) {
-            const int left = i >= bpp ? row[i - bpp] : 0;
-            const int up = previous ? previous[i] : 0;
-            row[i] = static_cast<std::uint8_t>(row[i] + ((left + up) >> 1));
+        if (!previous) {
+            for (std::size_t i = bpp; i < size; ++i)
+                row[i] = static_cast<std::uint8_t>(row[i] + (row[i - bpp] >> 1));
+            return true;
         }
+        for (std::size_t i = 0; i < bpp; ++i)
+            row[i] = static_cast<std::uint8_t>(row[i] + (previous[i] >> 1));
+        for (std::size_t i = bpp; i < size; ++i)
+            row[i] = static_cast<std::uint8_t>(row[i] + ((row[i - bpp] + previous[i]) >> 1));
         return true;
     case 4:
-        for (std::size_t i = 0; i < size; ++i) {
-            const int left = i >= bpp ? row[i - bpp] : 0;
-            const int up = previous ? previous[i] : 0;
-            const int upLeft = previous && i >= bpp ? previous[i - bpp] : 0;
-            row[i] = static_cast<std::uint8_t>(row[i] + Paeth(left, up, upLeft));
-        }
+        for (std::size_t i = 0; i < bpp; ++i)
+            row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);
+        for (std::size_t i = bpp; i < size; ++i)
+            row[i] = static_cast<std::uint8_t>(row[i] + Paeth(row[i - bpp], previous[i], previous[i - bpp]));
         return true;
     default:
         return false;
@@ -174,15 +179,16 @@ bool Decode(const std::uint8_t* data, std::size_t size, BgraImage& out) {
     // Deflate cannot expand data more than about 1032 times: a file whose pixels could
     // not fit in its data is refused before anything is allocated for them.
     if (rawSize / kMaxDeflateRatio > compressed.size()) return false;
-    std::vector<std::uint8_t> raw(rawSize);
-    if (!ZlibInflate(compressed.data(), compressed.size(), raw.data(), raw.size())) return false;
+    // Left uninitialised: the inflater fills every byte or fails.
+    const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[rawSize]);
+    if (!ZlibInflate(compressed.data(), compressed.size(), raw.get(), rawSize)) return false;
 
     out.width = header.width;
     out.height = header.height;
     out.pixels.resize(std::size_t{header.width} * header.height * 4);
     const std::uint8_t* previous = nullptr;
     for (std::uint32_t y = 0; y < header.height; ++y) {
-        std::uint8_t* line = raw.data() + y * (stride + 1);
+        std::uint8_t* line = raw.get() + y * (stride + 1);
         if (!Unfilter(line[0], line + 1, previous, stride, header.bpp)) return false;
         ToBgra(line + 1, header.width, header.bpp, out.pixels.data() + std::size_t{y} * header.width * 4);
         previous = line + 1;

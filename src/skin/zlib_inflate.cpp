@@ -294,10 +294,18 @@ private:
                 kDistanceBase[distanceIndex] + m_bits.Take(kDistanceExtra[distanceIndex]);
             if (m_bits.Overrun()) return false;
             if (distance > m_written || length > m_outSize - m_written) return false;
-            // Byte by byte: source and destination overlap when distance < length.
             std::uint8_t* to = m_out + m_written;
             const std::uint8_t* from = to - distance;
-            for (std::size_t i = 0; i < length; ++i)
+            std::size_t i = 0;
+            // Source and destination overlap when distance < length: chunks no longer than
+            // the distance read only bytes written before them.
+            if (distance >= 8)
+                for (; i + 8 <= length; i += 8)
+                    std::memcpy(to + i, from + i, 8);
+            else if (distance >= 4)
+                for (; i + 4 <= length; i += 4)
+                    std::memcpy(to + i, from + i, 4);
+            for (; i < length; ++i)
                 to[i] = from[i];
             m_written += length;
         }
