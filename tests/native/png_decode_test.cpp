@@ -409,4 +409,35 @@ TEST(ZlibInflate, HandMadeStreamsAndTheirFaults) {
     }
 }
 
+// Every truncation and every single-bit flip of real streams, into exact-size heap blocks
+// so that AddressSanitizer sees any access outside them. A stream is accepted only whole
+// (a flip can hit the unused bits before the checksum) and then gives the data exactly.
+TEST(ZlibInflate, EveryTruncationAndBitFlipStaysInBounds) {
+    const Bytes raw = FilterRows(TestPixels(24, 8, 4), 96, 4, 4);
+    for (Blocks blocks : {Blocks::Stored, Blocks::Fixed, Blocks::Dynamic}) {
+        SCOPED_TRACE("block type " + std::to_string(static_cast<int>(blocks)));
+        const Bytes z = Compress(raw, blocks);
+        auto* out = static_cast<std::uint8_t*>(std::malloc(raw.size()));
+        auto inflate = [&](std::size_t size, std::size_t flippedBit) {
+            auto* in = static_cast<std::uint8_t*>(std::malloc(size ? size : 1));
+            std::copy(z.begin(), z.begin() + static_cast<long>(size), in);
+            if (flippedBit < size * 8)
+                in[flippedBit / 8] = static_cast<std::uint8_t>(in[flippedBit / 8] ^ (1u << (flippedBit % 8)));
+            const bool ok = skin::ZlibInflate(in, size, out, raw.size());
+            std::free(in);
+            return ok;
+        };
+        for (std::size_t size = 0; size < z.size(); ++size)
+            EXPECT_FALSE(inflate(size, SIZE_MAX)) << "cut to " << size << " bytes";
+        ASSERT_TRUE(inflate(z.size(), SIZE_MAX));
+        for (std::size_t bit = 0; bit < z.size() * 8; ++bit) {
+            std::fill(out, out + raw.size(), 0xA5);
+            if (inflate(z.size(), bit)) {
+                EXPECT_TRUE(std::equal(raw.begin(), raw.end(), out)) << "bit " << bit << " flipped";
+            }
+        }
+        std::free(out);
+    }
+}
+
 } // namespace
