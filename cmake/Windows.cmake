@@ -45,7 +45,9 @@ set(LAUNCHER_STATIC_LINK -static -static-libgcc -static-libstdc++)
 
 add_executable(QorviSolvane WIN32 src/app/the_app.cpp res/launcher.rc)
 target_link_libraries(QorviSolvane PRIVATE launcher_win)
-target_link_options(QorviSolvane PRIVATE ${LAUNCHER_STATIC_LINK} -mwindows -municode)
+# The static runtime's objects bring their debug information (about 280 KB) along; the
+# symbol table stays (tests/imports reads it).
+target_link_options(QorviSolvane PRIVATE ${LAUNCHER_STATIC_LINK} -mwindows -municode LINKER:--strip-debug)
 set_source_files_properties(res/launcher.rc PROPERTIES
     OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/res/resource.h;${CMAKE_BINARY_DIR}/generated/launcher_version.h")
 # windres writes no dependency file: the embedded images and the manifest are listed here.
