@@ -44,6 +44,7 @@ bool CPngButton::LoadStrip(UINT id) {
     // A second strip replaces the first.
     ReleaseSurface();
     m_pImage = skin::SharedArt(fw::AfxGetResourceHandle(), id);
+    m_hPixels = skin::ArtCache::Instance().OpaquePixels(m_pImage);
     if (!m_pImage) return false;
     m_nImageWidth = ImageWidth(m_pImage);
     m_nImageHeight = ImageHeight(m_pImage);
@@ -53,15 +54,21 @@ bool CPngButton::LoadStrip(UINT id) {
 
 void CPngButton::CreateSurface() {
     ReleaseSurface();
+    if (m_hPixels) return;
     fw::WindowDc dc = fw::WindowDc::Whole(m_hWnd);
     m_pGraphics.reset(skin::GdiplusNew<Gdiplus::Graphics>(dc.get()));
     if (m_pGraphics) m_windowDc = std::move(dc);
 }
 
 void CPngButton::DrawItem(DRAWITEMSTRUCT* dis) {
-    if (!m_pGraphics || !m_pImage) return;
+    if (!m_pImage) return;
     const skin::StripFace face = skin::FaceFor((dis->itemState & ODS_SELECTED) != 0, m_bHover != FALSE);
     const skin::FaceRect src = skin::FaceSource(m_nImageWidth, m_nImageHeight, face);
+    if (m_hPixels) {
+        CopyFace(dis->hDC, src);
+        return;
+    }
+    if (!m_pGraphics) return;
     m_pGraphics->DrawImage(m_pImage,
                            Gdiplus::Rect(0, 0, m_nImageWidth, m_nFaceHeight),
                            src.x,
@@ -69,6 +76,13 @@ void CPngButton::DrawItem(DRAWITEMSTRUCT* dis) {
                            src.width,
                            src.height,
                            Gdiplus::UnitPixel);
+}
+
+void CPngButton::CopyFace(HDC dc, const skin::FaceRect& src) const noexcept {
+    fw::UniqueMemoryDc pixels(::CreateCompatibleDC(dc));
+    if (!pixels) return;
+    fw::SelectGuard select(pixels.get(), m_hPixels);
+    ::BitBlt(dc, 0, 0, src.width, src.height, pixels.get(), src.x, src.y, SRCCOPY);
 }
 
 void CPngButton::PreSubclassWindow() {
