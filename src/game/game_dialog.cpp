@@ -275,7 +275,34 @@ void CGameDialog::OnPaint() {
     fw::CPaintDC dc(m_hWnd);
     // The texture (as high as the bar) is stretched, not tiled, across the whole width.
     skin::StretchBitmap(dc, {0, 0, client.right - client.left, game::kCaptionHeight}, m_bmpTitleBar);
+    PaintCaptionControls(dc);
     fw::CDialogEx::OnPaint();
+}
+
+// Each control painting itself costs a paint cycle of its own (under Wine about as much
+// as the whole window's); the window has no WS_CLIPCHILDREN, so it draws over them anyway.
+void CGameDialog::PaintCaptionControls(HDC dc) {
+    const fw::CWnd* title = GetDlgItem(IDC_GAME_TITLE);
+    const std::array<CPngButton*, 9> buttons = CaptionButtonsInLoadOrder();
+    const HWND top = ::GetWindow(m_hWnd, GW_CHILD);
+    // Bottom to top, so that where controls overlap the upper one is drawn last.
+    for (HWND child = top ? ::GetWindow(top, GW_HWNDLAST) : nullptr; child;
+         child = ::GetWindow(child, GW_HWNDPREV)) {
+        if (!::IsWindowVisible(child)) continue;
+        RECT place{};
+        ::GetWindowRect(child, &place);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+        const POINT at{place.left, place.top};
+        const SIZE size{place.right - place.left, place.bottom - place.top};
+        bool drawn = false;
+        if (title && child == title->m_hWnd) {
+            drawn = skin::CopyWholeBitmap(dc, at, size, m_bmpTitleImage);
+        } else {
+            for (const CPngButton* b : buttons)
+                if (b->m_hWnd == child) drawn = b->PaintFaceAt(dc, at, size);
+        }
+        if (drawn) ::ValidateRect(child, nullptr);
+    }
 }
 
 void CGameDialog::OnLButtonDown(UINT, POINT point) {

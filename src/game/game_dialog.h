@@ -91,6 +91,9 @@ protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
     void InitCaptionBar();
+    // The title image and the caption buttons drawn by the window's own paint, as they
+    // draw themselves, and then validated: one paint for the whole title bar.
+    void PaintCaptionControls(HDC dc);
     void LoadCaptionButtons();
     void AddCaptionToolTips();
     void AddTrayIcon();

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "framework/app.h"
@@ -65,7 +66,7 @@ void CPngButton::DrawItem(DRAWITEMSTRUCT* dis) {
     const skin::StripFace face = skin::FaceFor((dis->itemState & ODS_SELECTED) != 0, m_bHover != FALSE);
     const skin::FaceRect src = skin::FaceSource(m_nImageWidth, m_nImageHeight, face);
     if (m_hPixels) {
-        CopyFace(dis->hDC, src);
+        CopyFace(dis->hDC, {0, 0}, {src.width, src.height}, src);
         return;
     }
     if (!m_pGraphics) return;
@@ -78,11 +79,21 @@ void CPngButton::DrawItem(DRAWITEMSTRUCT* dis) {
                            Gdiplus::UnitPixel);
 }
 
-void CPngButton::CopyFace(HDC dc, const skin::FaceRect& src) const noexcept {
+bool CPngButton::PaintFaceAt(HDC dc, POINT at, SIZE size) const {
+    if (!m_pImage || !m_hPixels) return false;
+    const bool pressed = (::SendMessageW(m_hWnd, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+    const skin::StripFace face = skin::FaceFor(pressed, m_bHover != FALSE);
+    CopyFace(dc, at, size, skin::FaceSource(m_nImageWidth, m_nImageHeight, face));
+    return true;
+}
+
+void CPngButton::CopyFace(HDC dc, POINT at, SIZE size, const skin::FaceRect& src) const noexcept {
     fw::UniqueMemoryDc pixels(::CreateCompatibleDC(dc));
     if (!pixels) return;
     fw::SelectGuard select(pixels.get(), m_hPixels);
-    ::BitBlt(dc, 0, 0, src.width, src.height, pixels.get(), src.x, src.y, SRCCOPY);
+    const int width = std::min(static_cast<int>(size.cx), src.width);
+    const int height = std::min(static_cast<int>(size.cy), src.height);
+    ::BitBlt(dc, at.x, at.y, width, height, pixels.get(), src.x, src.y, SRCCOPY);
 }
 
 void CPngButton::PreSubclassWindow() {

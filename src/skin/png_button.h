@@ -50,6 +50,11 @@ public:
 
     void DrawItem(DRAWITEMSTRUCT* dis) override;
 
+    // For an owner that paints its controls in its own paint: the face the button's state
+    // selects, as DrawItem would draw it, at `at` of the owner's DC and within `size` (the
+    // button's window). False, with nothing drawn, unless the strip is copied from pixels.
+    bool PaintFaceAt(HDC dc, POINT at, SIZE size) const;
+
 protected:
     void PreSubclassWindow() override;
     // A double-click works as a second press, so it gives a second BN_CLICKED.
@@ -67,8 +72,8 @@ protected:
 private:
     // Deletes the drawing surface, then gives its window DC back.
     void ReleaseSurface() noexcept;
-    // The face `src` of the opaque strip at (0, 0) of dc.
-    void CopyFace(HDC dc, const skin::FaceRect& src) const noexcept;
+    // The face `src` of the opaque strip at `at` of dc, at most `size` of it.
+    void CopyFace(HDC dc, POINT at, SIZE size, const skin::FaceRect& src) const noexcept;
 
     fw::WindowDc m_windowDc;
 };

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "framework/handles.h"
+#include "game/caption_layout.h"
 #include "game_fixture.h"
+#include "resource.h"
 #include "skin/strip_faces.h"
 
 using namespace game_test;
@@ -24,9 +26,10 @@ SIZE WindowSize(HWND hwnd) {
     return {r.right - r.left, r.bottom - r.top};
 }
 
-// What the window's surface holds now, read back through its window DC.
-Pixels ReadBack(HWND hwnd) {
-    const SIZE size = WindowSize(hwnd);
+// What the window's surface holds now from its top-left corner, read back through its
+// window DC: `size` of it, the whole window by default.
+Pixels ReadBack(HWND hwnd, SIZE size = {}) {
+    if (size.cx == 0) size = WindowSize(hwnd);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = size.cx;
@@ -56,6 +59,23 @@ void Fill(HWND hwnd, COLORREF colour) {
     const SIZE size = WindowSize(hwnd);
     const RECT all{0, 0, size.cx, size.cy};
     ::FillRect(window.get(), &all, static_cast<HBRUSH>(brush.get()));
+}
+
+// Every caption control shown now.
+std::vector<HWND> ShownCaptionControls(CGameDialog& g) {
+    std::vector<HWND> shown;
+    for (HWND child : {g.GetDlgItem(IDC_GAME_TITLE)->m_hWnd,
+                       g.m_btnClose.m_hWnd,
+                       g.m_btnRestore.m_hWnd,
+                       g.m_btnMaximize.m_hWnd,
+                       g.m_btnMinimize.m_hWnd,
+                       g.m_btnFullScreen.m_hWnd,
+                       g.m_btnBossKey.m_hWnd,
+                       g.m_btnRefresh.m_hWnd,
+                       g.m_btnServer.m_hWnd,
+                       g.m_btnClearCache.m_hWnd})
+        if (::IsWindowVisible(child)) shown.push_back(child);
+    return shown;
 }
 
 // The draw the button made with GDI+ before its faces were copied: one unscaled
@@ -121,4 +141,45 @@ TEST_F(GameWindowTest, CaptionFacesArePixelIdenticalToTheGdiplusDraw) {
         button->m_bHover = FALSE;
         button->SendMessage(BM_SETSTATE, FALSE);
     }
+}
+
+// The window paints its whole title bar itself (texture, title image, every button's
+// current face) instead of letting each control paint on its own: the result must be what
+// the controls show when each paints itself, in both modes that show the bar.
+TEST_F(GameWindowTest, TheWindowPaintsItsTitleBarAsItsControlsPaintThemselves) {
+    CGameDialog& g = Enter();
+    g.m_btnRefresh.m_bHover = TRUE;
+    g.m_btnServer.SendMessage(BM_SETSTATE, TRUE);
+    for (int mode : {WINDOW_MODE_MAXIMIZED, WINDOW_MODE_NORMAL}) {
+        SCOPED_TRACE(mode == WINDOW_MODE_NORMAL ? "normal" : "maximised");
+        if (g.m_nWindowMode != mode) {
+            g.SendMessage(WM_COMMAND, IDC_GAME_RESTORE);
+            ASSERT_TRUE(Pump([&] { return g.m_nWindowMode == mode; }));
+            PumpFor(200);
+        }
+        RECT client{};
+        g.GetClientRect(&client);
+        const SIZE bar{client.right, game::kCaptionHeight};
+
+        g.InvalidateRect(nullptr, TRUE);
+        ::UpdateWindow(g.m_hWnd);
+        const Pixels byWindow = ReadBack(g.m_hWnd, bar);
+
+        const std::vector<HWND> controls = ShownCaptionControls(g);
+        ASSERT_EQ(controls.size(), 9u) << "the title image and eight buttons";
+        for (HWND control : controls) {
+            Fill(control, RGB(255, 0, 255)); // whatever a control leaves out stays this
+            ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        }
+        const Pixels bySelf = ReadBack(g.m_hWnd, bar);
+
+        ASSERT_EQ(byWindow.size(), bySelf.size());
+        std::size_t differing = 0, first = 0;
+        for (std::size_t i = byWindow.size(); i-- > 0;)
+            if (byWindow[i] != bySelf[i]) ++differing, first = i;
+        EXPECT_EQ(differing, 0u) << "first at " << first % bar.cx << "," << first / bar.cx << ": window "
+                                 << std::hex << byWindow[first] << ", controls " << bySelf[first];
+    }
+    g.m_btnRefresh.m_bHover = FALSE;
+    g.m_btnServer.SendMessage(BM_SETSTATE, FALSE);
 }
