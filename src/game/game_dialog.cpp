@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "dialogs/clean_cache_dlg.h"
 #include "dialogs/confirm_dlg.h"
