@@ -44,6 +44,7 @@ int AfxWinMain(HINSTANCE instance) {
     app->m_hInstance = instance;
     AfxSetResourceHandle(instance);
     MarkStep("app: entry");
+    app->StartEarlyWork();
     // The hosted WebBrowser controls need a single-threaded OLE apartment.
     const OleSession ole;
     MarkStep("app: OLE initialised");

@@ -20,6 +20,9 @@ public:
     explicit CWinApp(const wchar_t* appName = nullptr);
     ~CWinApp() override;
 
+    // Called by AfxWinMain at the process entry, before OLE and InitInstance: the place to
+    // start work that needs no window, such as decoding on a worker thread.
+    virtual void StartEarlyWork() {}
     // Start-up. Returning FALSE skips Run and goes straight to ExitInstance.
     virtual BOOL InitInstance();
     // The process exit code: the code of the WM_QUIT that ended the last message
@@ -40,8 +43,8 @@ public:
 CWinApp* AfxGetApp() noexcept;
 HINSTANCE AfxGetInstanceHandle() noexcept;
 
-// Runs the registered application: OLE on this thread, InitInstance, Run or
-// ExitInstance. Returns the process exit code.
+// Runs the registered application: StartEarlyWork, OLE on this thread, InitInstance, Run
+// or ExitInstance. Returns the process exit code.
 int AfxWinMain(HINSTANCE instance);
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,7 +20,8 @@ struct Profile {
     LARGE_INTEGER start{}; // the performance counter then
     LARGE_INTEGER frequency{};
     ProfileMark marks[kCapacity] = {};
-    std::size_t count = 0;
+    // Worker threads mark steps too; each mark claims its own slot.
+    std::atomic<std::size_t> count = 0;
 };
 
 Profile g_profile;
@@ -40,7 +42,8 @@ void StartClock() {
 void WriteAtExit() {
     FILE* f = _wfopen(g_profile.file, L"a");
     if (!f) return;
-    for (std::size_t i = 0; i < g_profile.count; ++i)
+    const std::size_t count = g_profile.count < kCapacity ? g_profile.count.load() : kCapacity;
+    for (std::size_t i = 0; i < count; ++i)
         std::fprintf(f, "%s\t%.2f\n", g_profile.marks[i].step, g_profile.marks[i].ms);
     std::fprintf(f, "--\n");
     std::fclose(f);
@@ -68,16 +71,18 @@ void EnableStepProfile() noexcept {
 bool StepProfileEnabled() noexcept { return Decide(); }
 
 void MarkStep(const char* step) noexcept {
-    if (!Decide() || g_profile.count == kCapacity) return;
+    if (!Decide()) return;
     LARGE_INTEGER now{};
     ::QueryPerformanceCounter(&now);
     const double since = static_cast<double>(now.QuadPart - g_profile.start.QuadPart) * 1000.0 /
                          static_cast<double>(g_profile.frequency.QuadPart);
-    g_profile.marks[g_profile.count++] = {step, g_profile.startMs + since};
+    const std::size_t slot = g_profile.count++;
+    if (slot < kCapacity) g_profile.marks[slot] = {step, g_profile.startMs + since};
 }
 
 std::size_t TakeStepMarks(ProfileMark* out, std::size_t capacity) noexcept {
-    std::size_t n = g_profile.count < capacity ? g_profile.count : capacity;
+    const std::size_t held = g_profile.count < kCapacity ? g_profile.count.load() : kCapacity;
+    const std::size_t n = held < capacity ? held : capacity;
     for (std::size_t i = 0; i < n; ++i)
         out[i] = g_profile.marks[i];
     g_profile.count = 0;

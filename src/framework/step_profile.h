@@ -12,7 +12,8 @@ struct ProfileMark {
     double ms;        // milliseconds since the process was created
 };
 
-// Records `step` (a string literal) with the time since the process was created.
+// Records `step` (a string literal) with the time since the process was created. Safe on
+// worker threads once a first mark or StepProfileEnabled() has run on the main thread.
 void MarkStep(const char* step) noexcept;
 
 // Turns marking on for this process without writing a file (in-process benchmarks).

@@ -42,12 +42,16 @@ BOOL CLoginDlg::OnInitDialog() {
 
     // The face goes on the screen first; the page window and its browser control, which
     // start far more slowly, follow it (the page area stays hidden until its page arrives).
-    // Without its face the window stays an ordinary dialog of the template's size.
-    if (m_png.UseSharedFace(IDR_PNG_LOGIN_FACE, fw::AfxGetResourceHandle())) {
+    // The face's pixels were decoded while the process started (CLoginApp::StartEarlyWork);
+    // when they were not, GDI+ decodes it here. Without its face the window stays an
+    // ordinary dialog of the template's size.
+    const HINSTANCE module = fw::AfxGetResourceHandle();
+    if (m_png.UseReadyFace(IDR_PNG_LOGIN_FACE, module))
+        fw::MarkStep("login: face pixels ready (worker joined)");
+    else if (m_png.UseSharedFace(IDR_PNG_LOGIN_FACE, module))
         fw::MarkStep("login: face decoded");
-        const int width = ImageWidth(m_png.Face());
-        const int height = ImageHeight(m_png.Face());
-        MoveWindow(0, 0, width, height, TRUE);
+    if (m_png.HasFace()) {
+        MoveWindow(0, 0, m_png.FaceWidth(), m_png.FaceHeight(), TRUE);
         CenterWindow();
         m_png.UpdateLayered();
         fw::MarkStep("login: face applied (UpdateLayered)");
@@ -63,7 +67,7 @@ void CLoginDlg::CreatePageWindow() {
     // Owned by this window, so it has no taskbar button and goes with it.
     m_pActiveDlg = new CLoginActiveDlg(this);
     m_pActiveDlg->Create(IDD_LOGIN_PAGE, this);
-    if (m_png.Face()) {
+    if (m_png.HasFace()) {
         // Both windows share one rectangle, so the page's client coordinates are the face's pixels.
         RECT self{};
         GetWindowRect(&self);

@@ -39,6 +39,8 @@ public:
     void Release() noexcept;
 
     std::size_t Size() const noexcept { return m_entries.size(); }
+    // Whether the image of `id` of `module` is held.
+    bool Holds(HINSTANCE module, UINT id) const noexcept { return Find(module, id) != nullptr; }
     // How many decodes the cache has done since the process started.
     unsigned Decodes() const noexcept { return m_decodes; }
 

@@ -1,41 +1,90 @@
 #include "skin/layered_skin.h"
 
-#include "framework/handles.h"
+#include <cstring>
+
+#include "framework/step_profile.h"
 #include "skin/art_cache.h"
+#include "skin/face_predecode.h"
 #include "skin/layered_tool.h"
+
+namespace {
+
+// A 32-bpp top-down DIB section holding `face`.
+fw::UniqueGdiObject ReadyFaceBitmap(HDC dc, const skin::BgraImage& face) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = static_cast<LONG>(face.width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(face.height);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    fw::UniqueGdiObject bitmap(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !bits) return {};
+    std::memcpy(bits, face.pixels.data(), face.pixels.size());
+    return bitmap;
+}
+
+// A compatible bitmap of `dc` with `image` drawn at its natural size.
+fw::UniqueGdiObject DrawnFaceBitmap(HDC dc, Gdiplus::Image* image) {
+    const int w = ImageWidth(image);
+    const int h = ImageHeight(image);
+    fw::UniqueGdiObject bitmap(::CreateCompatibleBitmap(dc, w, h));
+    fw::UniqueMemoryDc memDc(::CreateCompatibleDC(dc));
+    if (!bitmap || !memDc) return {};
+    const fw::SelectGuard select(memDc.get(), bitmap.get());
+    Gdiplus::Graphics graphics(memDc.get());
+    const Gdiplus::Point corners[3] = {{0, 0}, {w, 0}, {0, h}};
+    graphics.DrawImage(image, corners, 3);
+    return bitmap;
+}
+
+} // namespace
+
+bool CLayeredSkin::UseReadyFace(UINT id, HINSTANCE module) {
+    m_pReadyFace = skin::TakePredecodedFace(module, id);
+    return m_pReadyFace != nullptr;
+}
 
 bool CLayeredSkin::UseSharedFace(UINT id, HINSTANCE module) {
     m_pSharedFace = skin::SharedArt(module, id);
     return m_pSharedFace != nullptr;
 }
 
-void CLayeredSkin::UpdateLayered() {
-    Gdiplus::Image* image = Face();
-    if (!image || !::IsWindow(m_hWnd)) return;
+int CLayeredSkin::FaceWidth() const noexcept {
+    return m_pReadyFace ? static_cast<int>(m_pReadyFace->width) : ImageWidth(Face());
+}
 
-    // Declaration order gives the release order: drawing surface, memory DC, bitmap
-    // (it leaves the DC with it), window DC.
+int CLayeredSkin::FaceHeight() const noexcept {
+    return m_pReadyFace ? static_cast<int>(m_pReadyFace->height) : ImageHeight(Face());
+}
+
+fw::UniqueGdiObject CLayeredSkin::MakeFaceBitmap(HDC dc) const {
+    if (m_pReadyFace) return ReadyFaceBitmap(dc, *m_pReadyFace);
+    if (Gdiplus::Image* image = Face()) return DrawnFaceBitmap(dc, image);
+    return {};
+}
+
+void CLayeredSkin::UpdateLayered() {
+    if (!HasFace() || !::IsWindow(m_hWnd)) return;
+
+    // Declaration order gives the release order: the bitmap leaves the memory DC, the DC
+    // goes, then the bitmap and the window DC.
     fw::WindowDc wndDc = fw::WindowDc::Client(m_hWnd);
     RECT wndRect{};
     ::GetWindowRect(m_hWnd, &wndRect);
     POINT dst{wndRect.left, wndRect.top};
-    fw::UniqueGdiObject bitmap;
+    fw::UniqueGdiObject bitmap = MakeFaceBitmap(wndDc.get());
+    fw::MarkStep("skin: face bitmap made");
     fw::UniqueMemoryDc memDc(::CreateCompatibleDC(wndDc.get()));
-    const int w = ImageWidth(image);
-    const int h = ImageHeight(image);
-    bitmap.reset(::CreateCompatibleBitmap(wndDc.get(), w, h));
-    ::SelectObject(memDc.get(), bitmap.get());
-
-    Gdiplus::Graphics graphics(memDc.get());
-    const Gdiplus::Point corners[3] = {{0, 0}, {w, 0}, {0, h}};
-    graphics.DrawImage(image, corners, 3);
+    const fw::SelectGuard select(memDc.get(), bitmap.get());
 
     const LONG exStyle = ::GetWindowLongW(m_hWnd, GWL_EXSTYLE);
     if (!(exStyle & WS_EX_LAYERED)) ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
 
     UpdateLayeredTool* tool = GetUpdateLayeredTool();
     if (tool && tool->m_pfnUpdateLayeredWindow) {
-        SIZE size{w, h};
+        SIZE size{FaceWidth(), FaceHeight()};
         POINT src{0, 0};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         tool->m_pfnUpdateLayeredWindow(

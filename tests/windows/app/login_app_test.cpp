@@ -251,4 +251,8 @@ TEST(LauncherProcess, ExitCodeIs16AfterAQuitInsideAModelessWindowsCommand) {
 
 TEST(LauncherProcess, ExitCodeIs0WhenTheLoginWindowIsClosed) { EXPECT_EQ(RunScenario(L"close"), 0u); }
 
+TEST(LauncherProcess, TheLoginFaceComesFromThePixelsDecodedAtTheProcessEntry) {
+    EXPECT_EQ(RunScenario(L"face"), 21u) << "22: GDI+ decoded the face, or it has no ready pixels";
+}
+
 } // namespace

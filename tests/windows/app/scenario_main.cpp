@@ -7,11 +7,15 @@
 //                 quit request with code 16 ends, then deletes its own window object
 //                 (freed memory is poisoned, see support/poisoned.h)
 //   close         the login window receives WM_CLOSE
+//   face          ends with code 21 when the login window's face came from the pixels
+//                 decoded at the process entry and GDI+ never decoded it, else with 22
 #include <cwchar>
 #include <thread>
 
 #include "app/login_app.h"
 #include "framework/dialog.h"
+#include "login/login_dlg.h"
+#include "skin/art_cache.h"
 
 namespace {
 
@@ -53,6 +57,11 @@ void CALLBACK Play(HWND, UINT, UINT_PTR id, DWORD) {
         auto* command = new CommandWindow;
         if (command->Create(kNestedTemplate, nullptr))
             ::PostMessageW(command->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    } else if (std::wcscmp(g_scenario, L"face") == 0) {
+        const auto* login = dynamic_cast<CLoginDlg*>(theApp.m_pMainWnd);
+        const bool ready = login && login->m_png.m_pReadyFace &&
+                           !skin::ArtCache::Instance().Holds(fw::AfxGetResourceHandle(), IDR_PNG_LOGIN_FACE);
+        ::PostQuitMessage(ready ? 21 : 22);
     } else if (std::wcscmp(g_scenario, L"close") == 0) {
         ::PostMessageW(theApp.m_pMainWnd->m_hWnd, WM_CLOSE, 0, 0);
     }

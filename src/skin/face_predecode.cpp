@@ -1,0 +1,97 @@
+#include "skin/face_predecode.h"
+
+#include <process.h>
+
+#include <new>
+
+#include "framework/handles.h"
+#include "framework/step_profile.h"
+
+namespace skin {
+
+namespace {
+
+// The worker writes only m_image, then signals m_done; the UI thread reads m_image only
+// after waiting for that signal, and changes the rest only while no worker runs. The face
+// is taken when the signal comes, without waiting for the thread's exit (which Wine
+// serialises with the DLL loads of the starting thread); the thread is waited for before
+// the next start and at exit.
+class FacePredecode {
+public:
+    FacePredecode() = default;
+    FacePredecode(const FacePredecode&) = delete;
+    FacePredecode& operator=(const FacePredecode&) = delete;
+    ~FacePredecode() { JoinThread(); }
+
+    bool Start(HINSTANCE module, UINT id) noexcept {
+        if (m_pending) return false;
+        JoinThread();
+        fw::StepProfileEnabled(); // decided here, so that the worker's marks never decide it
+        m_image.reset();
+        m_module = module;
+        m_id = id;
+        m_done.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!m_done) return false;
+        const auto handle = ::_beginthreadex(nullptr, 0, &FacePredecode::Run, this, 0, nullptr);
+        m_thread.reset(reinterpret_cast<HANDLE>(handle));
+        m_pending = static_cast<bool>(m_thread);
+        return m_pending;
+    }
+
+    std::unique_ptr<BgraImage> Take(HINSTANCE module, UINT id) noexcept {
+        if (!m_pending || module != m_module || id != m_id) return nullptr;
+        ::WaitForSingleObject(m_done.get(), INFINITE);
+        m_pending = false;
+        return std::move(m_image);
+    }
+
+private:
+    void JoinThread() noexcept {
+        if (!m_thread) return;
+        ::WaitForSingleObject(m_thread.get(), INFINITE);
+        m_thread.reset();
+        m_pending = false;
+    }
+
+    static unsigned __stdcall Run(void* self) noexcept {
+        static_cast<FacePredecode*>(self)->Decode();
+        return 0;
+    }
+
+    void Decode() noexcept {
+        fw::MarkStep("face: decoding on the worker");
+        HRSRC res = ::FindResourceW(m_module, MAKEINTRESOURCEW(m_id), L"PNG");
+        const DWORD size = res ? ::SizeofResource(m_module, res) : 0;
+        HGLOBAL data = size ? ::LoadResource(m_module, res) : nullptr;
+        const auto* bytes = static_cast<const std::uint8_t*>(data ? ::LockResource(data) : nullptr);
+        if (bytes) {
+            try {
+                auto image = std::make_unique<BgraImage>();
+                if (DecodePng(bytes, size, *image)) m_image = std::move(image);
+            } catch (const std::bad_alloc&) {
+                // GDI+ decodes the face instead.
+            }
+        }
+        fw::MarkStep(m_image ? "face: decoded on the worker" : "face: refused by the worker");
+        ::SetEvent(m_done.get());
+    }
+
+    HINSTANCE m_module = nullptr;
+    UINT m_id = 0;
+    bool m_pending = false; // started and not yet taken
+    fw::UniqueKernelHandle m_done;
+    fw::UniqueKernelHandle m_thread;
+    std::unique_ptr<BgraImage> m_image;
+};
+
+FacePredecode g_predecode;
+
+} // namespace
+
+bool StartFacePredecode(HINSTANCE module, UINT id) noexcept { return g_predecode.Start(module, id); }
+
+std::unique_ptr<BgraImage> TakePredecodedFace(HINSTANCE module, UINT id) noexcept {
+    return g_predecode.Take(module, id);
+}
+
+} // namespace skin

@@ -1,0 +1,29 @@
+// A small PNG decoder for the launcher's own artwork, window-free so that it can run on any
+// thread: 8-bit RGBA and RGB, not interlaced. Anything else (other colour types and depths,
+// interlacing, chunks that would change the colours GDI+ shows, oversized images) and every
+// malformed file is refused, and the caller decodes with GDI+ instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace skin {
+
+// Top-down rows of 32-bit pixels, bytes blue, green, red, alpha, colours premultiplied by
+// alpha: what a 32-bpp DIB for UpdateLayeredWindow with AC_SRC_ALPHA holds.
+struct BgraImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> pixels; // width * height * 4 bytes
+};
+
+// Images wider or taller than kMaxPngSide, or with more pixels than kMaxPngPixels, are refused.
+inline constexpr std::uint32_t kMaxPngSide = 8192;
+inline constexpr std::uint64_t kMaxPngPixels = 4096 * 4096;
+
+// Decodes the PNG file `data` into `out`. False, with `out` empty, when the file is
+// malformed or of a kind this decoder leaves to GDI+. May throw std::bad_alloc.
+bool DecodePng(const std::uint8_t* data, std::size_t size, BgraImage& out);
+
+} // namespace skin
