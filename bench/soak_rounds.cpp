@@ -164,7 +164,9 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         }
         break;
     case Step::WaitGame:
-        if (theApp.m_pGameDlg && ::IsWindowVisible(theApp.m_pGameDlg->m_hWnd)) {
+        // Its tray icon is added once it has painted.
+        if (theApp.m_pGameDlg && ::IsWindowVisible(theApp.m_pGameDlg->m_hWnd) &&
+            theApp.m_pGameDlg->m_nidTray.hWnd) {
             g_lastTray = theApp.m_pGameDlg->m_nidTray;
             theApp.m_pGameDlg->PostMessage(WM_COMMAND,
                                            MAKEWPARAM(IDC_GAME_SERVER, BN_CLICKED),

@@ -1,7 +1,5 @@
 #include "app/game_handoff.h"
 
-#include <shellapi.h>
-
 #include <utility>
 
 #include "framework/app.h"
@@ -42,7 +40,8 @@ void CGameHandoff::LeaveGame() {
     // The window may already be gone with its owner; the releases are harmless then.
     ::UnregisterHotKey(game.m_hWnd, game.m_nBossHotKeyId);
     ::UnregisterHotKey(game.m_hWnd, game.m_nFullScreenHotKeyId);
-    ::Shell_NotifyIconW(NIM_DELETE, &game.m_nidTray);
+    // NIM_DELETE when the icon was added; a step still waiting for the first paint adds none.
+    game.RemoveTrayIcon();
     // The browsers may pump messages while the window dies, and the login page may hand a
     // game address over meanwhile: that one waits (EnterGame) instead of making a second
     // window beside this one. m_pGameDlg is cleared before the delete, so nothing reached

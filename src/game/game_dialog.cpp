@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "dialogs/clean_cache_dlg.h"
 #include "dialogs/confirm_dlg.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr wchar_t kTitle[] = L"QorviSolvane";
 constexpr UINT kTrayIconId = 128;
 constexpr UINT kTrayFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+// Posted by the first paint: the steps that wait for it (FinishCreation).
+constexpr UINT kFirstPainted = WM_APP + 0x47;
 constexpr DISPID kNavigateComplete2 = 252;
 constexpr int kTitleImageWidth = 83;
 constexpr int kNormalWidth = 1000;
@@ -54,6 +57,7 @@ FW_MESSAGE_MAP(CGameDialog, fw::CDialogEx) = {
     fw::map::Command<IDC_GAME_REFRESH, &CGameDialog::OnBnClickedRefresh>(),
     fw::map::Command<IDC_GAME_SERVER, &CGameDialog::OnBnClickedServer>(),
     fw::map::Message<WM_TRAYNOTIFY, &CGameDialog::OnTrayNotify>(),
+    fw::map::Message<kFirstPainted, &CGameDialog::OnFirstPainted>(),
     fw::map::Command<IDM_TRAY_EXIT, &CGameDialog::OnBnClickedClose>(),
     fw::map::Close<&CGameDialog::OnClose>(),
     fw::map::HotKey<&CGameDialog::OnHotKey>(),
@@ -105,9 +109,7 @@ BOOL CGameDialog::OnInitDialog() {
     SetMaximizedGeometry();
     fw::MarkStep("game: title, icons, texture, geometry");
 
-    m_pToolTip = new fw::CToolTipCtrl;
-    m_pToolTip->Create(this, 0);
-    fw::MarkStep("game: tooltip control");
+    // The tooltip control and the tray icon follow the first paint (FinishCreation).
     InitCaptionBar();
     fw::MarkStep("game: caption bar");
 
@@ -116,8 +118,6 @@ BOOL CGameDialog::OnInitDialog() {
     // Its own taskbar button from here on, although the login window owns it.
     ModifyStyleEx(WS_EX_TOOLWINDOW, WS_EX_APPWINDOW);
     fw::MarkStep("game: hot keys, styles");
-    AddTrayIcon();
-    fw::MarkStep("game: tray icon");
     m_btnMaximize.ShowWindow(SW_HIDE);
     return TRUE;
 }
@@ -131,7 +131,8 @@ BOOL CGameDialog::PreTranslateMessage(MSG* msg) {
 
 LRESULT CGameDialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     // A restarted shell has lost the icon.
-    if (msg == TaskbarCreatedMessage() && m_nidTray.hWnd) ::Shell_NotifyIconW(NIM_ADD, &m_nidTray);
+    if (msg == TaskbarCreatedMessage() && m_nidTray.hWnd && !m_bTrayIconRemoved)
+        ::Shell_NotifyIconW(NIM_ADD, &m_nidTray);
     return fw::CDialogEx::WindowProc(msg, wp, lp);
 }
 
@@ -176,8 +177,20 @@ void CGameDialog::LoadCaptionButtons() {
         StartPngButtonGdiplus(b.button);
         // SetPngImage's sizing and raising is done for all of them by PlaceCaptionButtons.
         b.button.LoadStrip(b.image);
-        if (b.tip && m_pToolTip) m_pToolTip->AddTool(&b.button, b.tip);
     }
+}
+
+void CGameDialog::AddCaptionToolTips() {
+    m_pToolTip = new fw::CToolTipCtrl;
+    m_pToolTip->Create(this, 0);
+    const std::pair<CPngButton*, const wchar_t*> tips[] = {
+        {&m_btnRestore, L"还原"},
+        {&m_btnMaximize, L"最大化"},
+        {&m_btnMinimize, L"最小化"},
+        {&m_btnFullScreen, L"按F11进入/退出全屏"},
+    };
+    for (const auto& [button, tip] : tips)
+        m_pToolTip->AddTool(button, tip);
 }
 
 std::array<CPngButton*, 9> CGameDialog::CaptionButtonsInLoadOrder() {
@@ -246,6 +259,10 @@ void CGameDialog::PlaceCaptionButtons(bool raiseInLoadOrder) {
 }
 
 void CGameDialog::OnPaint() {
+    if (!m_bFirstPaintSeen) {
+        m_bFirstPaintSeen = true;
+        PostMessage(kFirstPainted);
+    }
     RECT client{};
     GetClientRect(&client);
     if (IsIconic()) {
@@ -259,7 +276,34 @@ void CGameDialog::OnPaint() {
     fw::CPaintDC dc(m_hWnd);
     // The texture (as high as the bar) is stretched, not tiled, across the whole width.
     skin::StretchBitmap(dc, {0, 0, client.right - client.left, game::kCaptionHeight}, m_bmpTitleBar);
+    PaintCaptionControls(dc);
     fw::CDialogEx::OnPaint();
+}
+
+// Each control painting itself costs a paint cycle of its own (under Wine about as much
+// as the whole window's); the window has no WS_CLIPCHILDREN, so it draws over them anyway.
+void CGameDialog::PaintCaptionControls(HDC dc) {
+    const fw::CWnd* title = GetDlgItem(IDC_GAME_TITLE);
+    const std::array<CPngButton*, 9> buttons = CaptionButtonsInLoadOrder();
+    const HWND top = ::GetWindow(m_hWnd, GW_CHILD);
+    // Bottom to top, so that where controls overlap the upper one is drawn last.
+    for (HWND child = top ? ::GetWindow(top, GW_HWNDLAST) : nullptr; child;
+         child = ::GetWindow(child, GW_HWNDPREV)) {
+        if (!::IsWindowVisible(child)) continue;
+        RECT place{};
+        ::GetWindowRect(child, &place);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+        const POINT at{place.left, place.top};
+        const SIZE size{place.right - place.left, place.bottom - place.top};
+        bool drawn = false;
+        if (title && child == title->m_hWnd) {
+            drawn = skin::CopyWholeBitmap(dc, at, size, m_bmpTitleImage);
+        } else {
+            for (const CPngButton* b : buttons)
+                if (b->m_hWnd == child) drawn = b->PaintFaceAt(dc, at, size);
+        }
+        if (drawn) ::ValidateRect(child, nullptr);
+    }
 }
 
 void CGameDialog::OnLButtonDown(UINT, POINT point) {
@@ -343,6 +387,8 @@ void CGameDialog::ApplyModeTrigger(game::ModeTrigger trigger) {
         ShowWindow(SW_MINIMIZE);
         break;
     case game::ModeAction::Hide:
+        // The tray icon is the way back to a hidden window.
+        FinishCreation();
         ShowWindow(SW_HIDE);
         break;
     case game::ModeAction::Show:
@@ -450,6 +496,27 @@ LRESULT CGameDialog::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
 
 void CGameDialog::OnNavigateComplete2(IDispatch*, VARIANT*) {
     if (!m_browser.IsWindowVisible()) m_browser.ShowWindow(SW_SHOW);
+}
+
+LRESULT CGameDialog::OnFirstPainted(WPARAM, LPARAM) {
+    // Posted messages come before the children's own WM_PAINTs: those are painted first.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    FinishCreation();
+    return 0;
+}
+
+void CGameDialog::FinishCreation() {
+    if (m_bCreationFinished) return;
+    m_bCreationFinished = true;
+    AddCaptionToolTips();
+    fw::MarkStep("game: tooltips (after the first paint)");
+    if (!m_bTrayIconRemoved) AddTrayIcon();
+    fw::MarkStep("game: tray icon (after the first paint)");
+}
+
+void CGameDialog::RemoveTrayIcon() {
+    m_bTrayIconRemoved = true;
+    if (m_nidTray.hWnd) ::Shell_NotifyIconW(NIM_DELETE, &m_nidTray);
 }
 
 void CGameDialog::AddTrayIcon() {

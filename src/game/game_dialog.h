@@ -63,6 +63,13 @@ public:
     // The boss key: hides a visible window, shows a hidden one where it was.
     void ToggleVisibility();
 
+    // What waits for the first paint (the tooltips, then the tray icon), done now if it
+    // has not been; nothing once done. The first paint asks for it with a posted message.
+    void FinishCreation();
+    // Takes the tray icon away for good (NIM_DELETE when it was added): neither the steps
+    // after the first paint nor a restarted shell bring it back.
+    void RemoveTrayIcon();
+
     void OnBnClickedClose();
     void OnBnClickedServer();
     void OnBnClickedRefresh();
@@ -72,6 +79,7 @@ public:
     void OnBnClickedFullScreen();
     void OnBnClickedBossKey();
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFirstPainted(WPARAM wParam, LPARAM lParam);
     void OnNavigateComplete2(IDispatch* frame, VARIANT* url);
 
 protected:
@@ -83,7 +91,11 @@ protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
     void InitCaptionBar();
+    // The title image and the caption buttons drawn by the window's own paint, as they
+    // draw themselves, and then validated: one paint for the whole title bar.
+    void PaintCaptionControls(HDC dc);
     void LoadCaptionButtons();
+    void AddCaptionToolTips();
     void AddTrayIcon();
 
     void OnClose();
@@ -106,4 +118,8 @@ private:
     std::array<CPngButton*, 9> CaptionButtonsInLoadOrder();
     // The current mode's controls, geometry and button layout.
     void ApplyMode();
+
+    bool m_bFirstPaintSeen = false;   // the first paint has posted its message
+    bool m_bCreationFinished = false; // FinishCreation has run
+    bool m_bTrayIconRemoved = false;  // RemoveTrayIcon has run
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "skin/gdiplus_png.h"
+#include "skin/opaque_pixels.h"
 
 namespace skin {
 
@@ -22,8 +23,16 @@ Gdiplus::Image* ArtCache::Get(HINSTANCE module, UINT id) {
     ++m_decodes;
     std::unique_ptr<Gdiplus::Image> image = LoadPngImage(module, id);
     if (!image) return nullptr;
-    m_entries.push_back({module, id, std::move(image)});
+    fw::UniqueGdiObject pixels = MakeOpaquePixels(*image);
+    m_entries.push_back({module, id, std::move(image), std::move(pixels)});
     return m_entries.back().image.get();
+}
+
+HBITMAP ArtCache::OpaquePixels(const Gdiplus::Image* image) const noexcept {
+    if (!image) return nullptr;
+    for (const Entry& e : m_entries)
+        if (e.image.get() == image) return static_cast<HBITMAP>(e.opaquePixels.get());
+    return nullptr;
 }
 
 void ArtCache::Release() noexcept { m_entries.clear(); }

@@ -1,6 +1,8 @@
 // The launcher's artwork decoded once per process: every PNG resource that a button or a
-// window face shows is decoded on its first request and shared from then on. The images
-// belong to the cache; users keep plain pointers and must not change them. UI thread only.
+// window face shows is decoded on its first request and shared from then on, and an
+// opaque one is also copied into a DIB section then (skin/opaque_pixels.h). The images
+// and sections belong to the cache; users keep plain handles and pointers and must not
+// change them. UI thread only.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +12,8 @@
 #include <cstddef>
 #include <memory>
 #include <vector>
+
+#include "framework/handles.h"
 
 namespace skin {
 
@@ -27,7 +31,11 @@ public:
     // tries again). An undecodable resource gives a zero-sized image, as LoadPngImage does.
     Gdiplus::Image* Get(HINSTANCE module, UINT id);
 
-    // Drops every image; pointers handed out before are dangling afterwards.
+    // The pixels of an image Get handed out, as a 32-bpp DIB section to copy from; null
+    // for an image with alpha, an undecodable one, or one the cache does not hold.
+    HBITMAP OpaquePixels(const Gdiplus::Image* image) const noexcept;
+
+    // Drops every image and section; what was handed out before is dangling afterwards.
     void Release() noexcept;
 
     std::size_t Size() const noexcept { return m_entries.size(); }
@@ -41,6 +49,7 @@ private:
         HINSTANCE module;
         UINT id;
         std::unique_ptr<Gdiplus::Image> image;
+        fw::UniqueGdiObject opaquePixels;
     };
     Gdiplus::Image* Find(HINSTANCE module, UINT id) const noexcept;
 

@@ -32,6 +32,16 @@ void StretchBitmap(HDC dc, const RECT& to, const fw::CBitmap& bitmap) {
                  SRCCOPY);
 }
 
+bool CopyWholeBitmap(HDC dc, POINT at, SIZE size, const fw::CBitmap& bitmap) {
+    BITMAP bm{};
+    if (!bitmap.GetSafeHandle() || !bitmap.GetObject(sizeof(bm), &bm)) return false;
+    if (bm.bmWidth != size.cx || bm.bmHeight != size.cy) return false;
+    fw::UniqueMemoryDc memDc(::CreateCompatibleDC(dc));
+    if (!memDc) return false;
+    fw::SelectGuard select(memDc.get(), bitmap.GetSafeHandle());
+    return ::BitBlt(dc, at.x, at.y, size.cx, size.cy, memDc.get(), 0, 0, SRCCOPY) != FALSE;
+}
+
 void CopyParentPictureUnder(const fw::CWnd& parent, const fw::CWnd& control, HDC controlDc) {
     RECT r{};
     control.GetWindowRect(&r);

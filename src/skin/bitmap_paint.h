@@ -12,6 +12,10 @@ namespace skin {
 // Stretches the whole bitmap over `to` in the DC (SRCCOPY).
 void StretchBitmap(HDC dc, const RECT& to, const fw::CBitmap& bitmap);
 
+// What a static control with SS_BITMAP | SS_CENTERIMAGE shows when the bitmap is exactly
+// its size: the bitmap at `at` of the DC. False, with nothing drawn, when the sizes differ.
+bool CopyWholeBitmap(HDC dc, POINT at, SIZE size, const fw::CBitmap& bitmap);
+
 // Copies the pixels `parent` shows under `control` into the control's DC at (0, 0), so
 // that a control which paints no background of its own stands on its parent's picture.
 void CopyParentPictureUnder(const fw::CWnd& parent, const fw::CWnd& control, HDC controlDc);

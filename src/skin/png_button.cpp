@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "framework/app.h"
@@ -44,6 +45,7 @@ bool CPngButton::LoadStrip(UINT id) {
     // A second strip replaces the first.
     ReleaseSurface();
     m_pImage = skin::SharedArt(fw::AfxGetResourceHandle(), id);
+    m_hPixels = skin::ArtCache::Instance().OpaquePixels(m_pImage);
     if (!m_pImage) return false;
     m_nImageWidth = ImageWidth(m_pImage);
     m_nImageHeight = ImageHeight(m_pImage);
@@ -53,15 +55,21 @@ bool CPngButton::LoadStrip(UINT id) {
 
 void CPngButton::CreateSurface() {
     ReleaseSurface();
+    if (m_hPixels) return;
     fw::WindowDc dc = fw::WindowDc::Whole(m_hWnd);
     m_pGraphics.reset(skin::GdiplusNew<Gdiplus::Graphics>(dc.get()));
     if (m_pGraphics) m_windowDc = std::move(dc);
 }
 
 void CPngButton::DrawItem(DRAWITEMSTRUCT* dis) {
-    if (!m_pGraphics || !m_pImage) return;
+    if (!m_pImage) return;
     const skin::StripFace face = skin::FaceFor((dis->itemState & ODS_SELECTED) != 0, m_bHover != FALSE);
     const skin::FaceRect src = skin::FaceSource(m_nImageWidth, m_nImageHeight, face);
+    if (m_hPixels) {
+        CopyFace(dis->hDC, {0, 0}, {src.width, src.height}, src);
+        return;
+    }
+    if (!m_pGraphics) return;
     m_pGraphics->DrawImage(m_pImage,
                            Gdiplus::Rect(0, 0, m_nImageWidth, m_nFaceHeight),
                            src.x,
@@ -69,6 +77,23 @@ void CPngButton::DrawItem(DRAWITEMSTRUCT* dis) {
                            src.width,
                            src.height,
                            Gdiplus::UnitPixel);
+}
+
+bool CPngButton::PaintFaceAt(HDC dc, POINT at, SIZE size) const {
+    if (!m_pImage || !m_hPixels) return false;
+    const bool pressed = (::SendMessageW(m_hWnd, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+    const skin::StripFace face = skin::FaceFor(pressed, m_bHover != FALSE);
+    CopyFace(dc, at, size, skin::FaceSource(m_nImageWidth, m_nImageHeight, face));
+    return true;
+}
+
+void CPngButton::CopyFace(HDC dc, POINT at, SIZE size, const skin::FaceRect& src) const noexcept {
+    fw::UniqueMemoryDc pixels(::CreateCompatibleDC(dc));
+    if (!pixels) return;
+    fw::SelectGuard select(pixels.get(), m_hPixels);
+    const int width = std::min(static_cast<int>(size.cx), src.width);
+    const int height = std::min(static_cast<int>(size.cy), src.height);
+    ::BitBlt(dc, at.x, at.y, width, height, pixels.get(), src.x, src.y, SRCCOPY);
 }
 
 void CPngButton::PreSubclassWindow() {

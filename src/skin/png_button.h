@@ -10,6 +10,7 @@
 
 #include "framework/handles.h"
 #include "framework/wnd.h"
+#include "skin/strip_faces.h"
 
 class CPngButton : public fw::CButton {
     FW_DECLARE_RUNTIME_CLASS(CPngButton)
@@ -27,6 +28,7 @@ public:
     // SetPngImage in two halves, for an owner that sizes and places several buttons in one
     // batch: LoadStrip takes the strip and its sizes (false without a strip), the owner
     // sizes the button to m_nImageWidth x m_nFaceHeight and raises it, then CreateSurface.
+    // An opaque strip is copied from the art cache's pixels and needs no surface.
     bool LoadStrip(UINT id);
     void CreateSurface();
 
@@ -34,7 +36,11 @@ public:
     ULONG_PTR m_gdiplusToken = 0;
     // The strip, shared from the process's art cache (skin/art_cache.h), which owns it.
     Gdiplus::Image* m_pImage = nullptr;
-    // Drawing surface over the button's window DC, made once and used for every paint.
+    // The strip's pixels when it is opaque (the art cache's, not owned): each paint copies
+    // its face with BitBlt into the paint's DC.
+    HBITMAP m_hPixels = nullptr;
+    // Drawing surface over the button's window DC for a strip with alpha, made once and
+    // used for every paint.
     std::unique_ptr<Gdiplus::Graphics> m_pGraphics;
     BOOL m_bTracking = FALSE;
     BOOL m_bHover = FALSE;
@@ -43,6 +49,11 @@ public:
     int m_nFaceHeight = 0;
 
     void DrawItem(DRAWITEMSTRUCT* dis) override;
+
+    // For an owner that paints its controls in its own paint: the face the button's state
+    // selects, as DrawItem would draw it, at `at` of the owner's DC and within `size` (the
+    // button's window). False, with nothing drawn, unless the strip is copied from pixels.
+    bool PaintFaceAt(HDC dc, POINT at, SIZE size) const;
 
 protected:
     void PreSubclassWindow() override;
@@ -61,6 +72,8 @@ protected:
 private:
     // Deletes the drawing surface, then gives its window DC back.
     void ReleaseSurface() noexcept;
+    // The face `src` of the opaque strip at `at` of dc, at most `size` of it.
+    void CopyFace(HDC dc, POINT at, SIZE size, const skin::FaceRect& src) const noexcept;
 
     fw::WindowDc m_windowDc;
 };

@@ -12,5 +12,6 @@ list(APPEND LAUNCHER_WIN_SOURCES
   src/skin/gdiplus_png.cpp
   src/skin/layered_skin.cpp
   src/skin/layered_tool.cpp
+  src/skin/opaque_pixels.cpp
   src/skin/png_button.cpp
 )

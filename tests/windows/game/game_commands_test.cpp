@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <exdispid.h>
 #include <shlobj.h>
+#include <commctrl.h>
 #include <olectl.h>
 
 #include <memory>
@@ -202,6 +203,108 @@ TEST_F(GameWindowTest, ARestartedTaskbarGetsTheIconBack) {
     EXPECT_TRUE(TrayIconExists(nid));
 }
 
+// The tooltips and the tray icon are added by a message the first paint posts; whatever
+// needs the icon earlier makes it then, and nothing adds either of them twice.
+TEST_F(GameWindowTest, TooltipsAndTrayIconComeRightAfterTheFirstPaint) {
+    CGameDialog* g = GetOrCreateGameDialog();
+    ASSERT_NE(g, nullptr);
+    const NOTIFYICONDATAW probe = TrayIconOf(g->m_hWnd, 128);
+    PumpFor(200);
+    EXPECT_FALSE(TrayIconExists(probe)) << "a window that has not painted has no icon yet";
+    EXPECT_EQ(g->m_pToolTip, nullptr);
+
+    g->ShowWindow(SW_SHOWNORMAL);
+    ::UpdateWindow(g->m_hWnd);
+    EXPECT_EQ(g->m_nidTray.hWnd, nullptr) << "added after the paint, not inside it";
+    ASSERT_TRUE(Pump([&] { return TrayIconExists(probe); }));
+    const NOTIFYICONDATAW& nid = g->m_nidTray;
+    EXPECT_EQ(nid.cbSize, 956u);
+    EXPECT_EQ(nid.hWnd, g->m_hWnd);
+    EXPECT_EQ(nid.uID, 128u);
+    EXPECT_EQ(nid.uFlags, 7u);
+    EXPECT_EQ(nid.uCallbackMessage, 0x0465u);
+    EXPECT_NE(nid.hIcon, nullptr);
+    EXPECT_STREQ(nid.szTip, L"QorviSolvane");
+    ASSERT_NE(g->m_pToolTip, nullptr);
+    const HWND tip = g->m_pToolTip->m_hWnd;
+    EXPECT_TRUE(::IsWindow(tip));
+    EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 4);
+
+    // Asked again (as hiding does) and painted again: nothing is added a second time.
+    g->FinishCreation();
+    g->InvalidateRect(nullptr, TRUE);
+    ::UpdateWindow(g->m_hWnd);
+    PumpFor(200);
+    EXPECT_EQ(g->m_pToolTip->m_hWnd, tip);
+    EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 4);
+    EXPECT_TRUE(TrayIconExists(nid));
+
+    app.LeaveGame();
+    EXPECT_FALSE(TrayIconExists(probe));
+    EXPECT_FALSE(::IsWindow(tip));
+}
+
+TEST_F(GameWindowTest, HidingBeforeTheFirstPaintAddsTheTrayIconFirst) {
+    struct Case {
+        const char* what;
+        UINT msg;
+        WPARAM wp;
+    };
+    for (const Case& c : {Case{"F10", WM_HOTKEY, 1001},
+                          Case{"boss-key button", WM_COMMAND, MAKEWPARAM(IDC_GAME_BOSS_KEY, BN_CLICKED)}}) {
+        SCOPED_TRACE(c.what);
+        CGameDialog* g = GetOrCreateGameDialog();
+        ASSERT_NE(g, nullptr);
+        const NOTIFYICONDATAW probe = TrayIconOf(g->m_hWnd, 128);
+        g->ShowWindow(SW_SHOWNORMAL); // not painted yet
+        g->SendMessage(c.msg, c.wp, 0);
+        EXPECT_FALSE(g->IsWindowVisible());
+        EXPECT_TRUE(TrayIconExists(probe)) << "the way back to the hidden window";
+        ASSERT_NE(g->m_pToolTip, nullptr);
+        const HWND tip = g->m_pToolTip->m_hWnd;
+
+        // The tray's double-click brings it back; its first paint adds nothing more.
+        EXPECT_EQ(g->SendMessage(WM_TRAYNOTIFY, 128, WM_LBUTTONDBLCLK), 0);
+        EXPECT_TRUE(g->IsWindowVisible());
+        ::UpdateWindow(g->m_hWnd);
+        PumpFor(200);
+        EXPECT_EQ(g->m_pToolTip->m_hWnd, tip);
+        EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 4);
+        EXPECT_TRUE(TrayIconExists(probe));
+        app.LeaveGame();
+        EXPECT_FALSE(TrayIconExists(probe));
+    }
+}
+
+TEST_F(GameWindowTest, ARemovedTrayIconNeverComesBack) {
+    struct Case {
+        const char* what;
+        bool painted; // the posted step has run before the removal
+    };
+    for (const Case& c :
+         {Case{"removed before the posted step ran", false}, Case{"removed after it", true}}) {
+        SCOPED_TRACE(c.what);
+        CGameDialog* g = GetOrCreateGameDialog();
+        ASSERT_NE(g, nullptr);
+        const HWND hwnd = g->m_hWnd;
+        const NOTIFYICONDATAW probe = TrayIconOf(hwnd, 128);
+        g->ShowWindow(SW_SHOWNORMAL);
+        ::UpdateWindow(hwnd); // posts the step
+        if (c.painted) {
+            ASSERT_TRUE(Pump([&] { return TrayIconExists(probe); }));
+        }
+        g->RemoveTrayIcon();
+        EXPECT_FALSE(TrayIconExists(probe));
+        PumpFor(200);
+        ::SendMessageW(hwnd, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+        EXPECT_FALSE(TrayIconExists(probe)) << "neither the posted step nor a restarted shell adds it";
+        app.LeaveGame();
+        PumpFor(100);
+        EXPECT_FALSE(TrayIconExists(probe));
+        EXPECT_EQ(app.m_pGameDlg, nullptr);
+    }
+}
+
 TEST_F(GameWindowTest, ServerChangeYesLeavesTheGameAndReloadsTheLoginPage) {
     browser_test::FakeControlClass standIn;
     ASSERT_TRUE(standIn.registered());
@@ -269,7 +372,9 @@ TEST_F(GameWindowTest, LeaveGameReleasesEverythingAndANewWindowStartsMaximised) 
     EXPECT_EQ(fresh->m_nWindowMode, WINDOW_MODE_MAXIMIZED);
     const RECT work = WorkArea();
     EXPECT_TRUE(Same(ScreenRect(fresh->m_hWnd), Rect(0, 0, work.right - work.left, work.bottom - work.top)));
-    EXPECT_TRUE(TrayIconExists(fresh->m_nidTray));
+    fresh->ShowWindow(SW_SHOWNORMAL);
+    EXPECT_TRUE(Pump([&] { return TrayIconExists(TrayIconOf(fresh->m_hWnd, 128)); }))
+        << "its own icon, once it has painted";
 }
 
 // Windows keeps the icon of a window that died with it on the taskbar (a ghost until the
@@ -296,8 +401,8 @@ TEST_F(GameWindowTest, LeaveGameReleasesTheTrayIconAndHotKeysBeforeTheWindowDies
 TEST_F(GameWindowTest, LeaveGameAfterTheOwnerTookTheWindowWithIt) {
     CGameDialog* g = GetOrCreateGameDialog();
     ASSERT_NE(g, nullptr);
-    const NOTIFYICONDATAW nid = g->m_nidTray;
-    const HWND tip = g->m_pToolTip->m_hWnd;
+    const NOTIFYICONDATAW nid = TrayIconOf(g->m_hWnd, 128);
+    const HWND tip = g->m_pToolTip ? g->m_pToolTip->m_hWnd : nullptr;
     app.m_pMainWnd = nullptr;
     delete login; // as at shut-down: the login window goes first
     login = nullptr;

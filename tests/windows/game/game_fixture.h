@@ -46,6 +46,7 @@ void PressKey(WORD vk);
 
 using testing_support::HotKeyIsFree;
 using testing_support::TrayIconExists;
+using testing_support::TrayIconOf;
 
 // A visible confirmation dialog of this thread, or null.
 HWND FindConfirmation();

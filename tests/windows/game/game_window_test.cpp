@@ -147,7 +147,7 @@ bool WaitForMode(GameWindowTest& t, CGameDialog& g, int mode) {
 
 } // namespace
 
-TEST_F(GameWindowTest, IsCreatedHiddenAndMaximisedWithItsTrayIconAndHotKeys) {
+TEST_F(GameWindowTest, IsCreatedHiddenAndMaximisedWithItsHotKeys) {
     CGameDialog* game = GetOrCreateGameDialog();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(app.m_pGameDlg, game);
@@ -165,15 +165,8 @@ TEST_F(GameWindowTest, IsCreatedHiddenAndMaximisedWithItsTrayIconAndHotKeys) {
     EXPECT_EQ(reinterpret_cast<HICON>(game->SendMessage(WM_GETICON, ICON_SMALL)), game->m_hIcon);
     EXPECT_NE(game->m_bmpTitleBar.GetSafeHandle(), nullptr);
 
-    const NOTIFYICONDATAW& nid = game->m_nidTray;
-    EXPECT_EQ(nid.cbSize, 956u);
-    EXPECT_EQ(nid.hWnd, game->m_hWnd);
-    EXPECT_EQ(nid.uID, 128u);
-    EXPECT_EQ(nid.uFlags, 7u);
-    EXPECT_EQ(nid.uCallbackMessage, 0x0465u);
-    EXPECT_NE(nid.hIcon, nullptr);
-    EXPECT_STREQ(nid.szTip, L"QorviSolvane");
-    EXPECT_TRUE(TrayIconExists(nid));
+    EXPECT_EQ(game->m_nidTray.hWnd, nullptr) << "the tray icon follows the first paint";
+    EXPECT_EQ(game->m_pToolTip, nullptr) << "so do the tooltips";
     EXPECT_FALSE(HotKeyIsFree(VK_F10));
     EXPECT_FALSE(HotKeyIsFree(VK_F11));
 

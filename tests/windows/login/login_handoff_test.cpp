@@ -271,7 +271,7 @@ TEST_F(LoginHandOff, AGameAddressDuringTheTeardownOpensOneFreshGameWindowAfterIt
         CGameDialog* first = EnterFirstGame(page);
         ASSERT_NE(first, nullptr);
         const HWND firstWindow = first->m_hWnd;
-        const NOTIFYICONDATAW firstTray = first->m_nidTray;
+        const NOTIFYICONDATAW firstTray = TrayIconOf(firstWindow, 128);
 
         ASSERT_NE(page.m_browser.m_pCtrlSite, nullptr);
         IDispatch* sink = page.m_browser.m_pCtrlSite->GetEventSink();
@@ -312,7 +312,8 @@ TEST_F(LoginHandOff, AGameAddressDuringTheTeardownOpensOneFreshGameWindowAfterIt
         EXPECT_TRUE(LoginWindowsHidden(dlg));
         EXPECT_FALSE(HotKeyIsFree(VK_F10)) << "held by the new window";
         EXPECT_FALSE(HotKeyIsFree(VK_F11));
-        EXPECT_TRUE(TrayIconExists(app.m_pGameDlg->m_nidTray));
+        EXPECT_TRUE(PumpFrameworkUntil([&] { return TrayIconExists(TrayIconOf(game, 128)); }, 3000))
+            << "the new window's icon, once it has painted";
         EXPECT_FALSE(TrayIconExists(firstTray));
         dlg.PostMessage(WM_CLOSE);
     });

@@ -4,6 +4,8 @@
 
 #include "framework/app.h"
 #include "framework/dialog.h"
+#include "framework/handles.h"
+#include "skin/gdiplus_png.h"
 #include "skin/art_cache.h"
 #include "skin/art_warmup.h"
 #include "skin/layered_skin.h"
@@ -85,6 +87,49 @@ TEST_F(ArtCacheTest, DifferentArtAndMissingResources) {
     Gdiplus::Image* broken = cache.Get(module, IDP_NOT_A_PNG);
     ASSERT_NE(broken, nullptr) << "as LoadPngImage: an undecodable resource gives a zero-sized image";
     EXPECT_EQ(ImageWidth(broken), 0);
+}
+
+// The colour of pixel (x, y) of a section the cache holds.
+COLORREF SectionPixel(HBITMAP section, int x, int y) {
+    fw::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    fw::SelectGuard select(dc.get(), section);
+    return ::GetPixel(dc.get(), x, y);
+}
+
+TEST_F(ArtCacheTest, OpaqueArtIsCopiedOnceWithItsDecodeAndArtWithAlphaIsNot) {
+    Gdiplus::Image* strip = cache.Get(module, IDP_STRIP_20X122);
+    ASSERT_NE(strip, nullptr);
+    const HBITMAP pixels = cache.OpaquePixels(strip);
+    ASSERT_NE(pixels, nullptr);
+    DIBSECTION section{};
+    ASSERT_EQ(::GetObjectW(pixels, sizeof(section), &section), static_cast<int>(sizeof(section)));
+    EXPECT_EQ(section.dsBm.bmWidth, 20);
+    EXPECT_EQ(section.dsBm.bmHeight, 122);
+    EXPECT_EQ(section.dsBm.bmBitsPixel, 32);
+    for (POINT p : {POINT{0, 0}, POINT{10, 45}, POINT{19, 89}, POINT{5, 121}})
+        EXPECT_EQ(SectionPixel(pixels, p.x, p.y), DrawnPixel(strip, p.x, p.y)) << "at " << p.x << "," << p.y;
+    cache.Get(module, IDP_STRIP_20X122);
+    EXPECT_EQ(cache.OpaquePixels(strip), pixels) << "made once, with the decode";
+
+    EXPECT_EQ(cache.OpaquePixels(cache.Get(module, IDP_ALPHA_40X30)), nullptr)
+        << "alpha is blended, not copied";
+    EXPECT_EQ(cache.OpaquePixels(cache.Get(module, IDP_NOT_A_PNG)), nullptr) << "nothing to copy";
+    EXPECT_EQ(cache.OpaquePixels(nullptr), nullptr);
+    std::unique_ptr<Gdiplus::Image> own = LoadPngImage(module, IDP_STRIP_20X122);
+    EXPECT_EQ(cache.OpaquePixels(own.get()), nullptr) << "only for the images the cache handed out";
+
+    TwoButtons host;
+    ASSERT_TRUE(host.Create(IDD_BUTTONS, nullptr));
+    host.a.SetPngImage(IDP_STRIP_20X122);
+    EXPECT_EQ(host.a.m_hPixels, pixels);
+    EXPECT_EQ(host.a.m_pGraphics, nullptr) << "a copied face needs no GDI+ surface";
+    host.b.SetPngImage(IDP_ALPHA_40X30);
+    EXPECT_EQ(host.b.m_hPixels, nullptr);
+    EXPECT_NE(host.b.m_pGraphics, nullptr) << "a blended one keeps its surface";
+    host.DestroyWindow();
+
+    cache.Release();
+    EXPECT_EQ(::GetObjectType(pixels), 0u) << "the section goes with the cache";
 }
 
 TEST_F(ArtCacheTest, IdleWarmupDecodesEachOnceAndTheButtonThenDecodesNothing) {

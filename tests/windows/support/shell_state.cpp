@@ -9,6 +9,14 @@ bool TrayIconExists(const NOTIFYICONDATAW& record) {
     return ::Shell_NotifyIconW(NIM_MODIFY, &copy) != FALSE;
 }
 
+NOTIFYICONDATAW TrayIconOf(HWND window, UINT id) {
+    NOTIFYICONDATAW record{};
+    record.cbSize = sizeof(record);
+    record.hWnd = window;
+    record.uID = id;
+    return record;
+}
+
 bool HotKeyIsFree(UINT vk) {
     PlainWindow other({0, 0, 10, 10}, RGB(0, 0, 0));
     const bool free = ::RegisterHotKey(other.hwnd(), 77, 0, vk) != FALSE;

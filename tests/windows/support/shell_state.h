@@ -9,6 +9,9 @@ namespace testing_support {
 
 // Whether the shell still knows the icon of this record (NIM_MODIFY succeeds).
 bool TrayIconExists(const NOTIFYICONDATAW& record);
+// A record that names the icon `id` of `window` (what the shell matches icons by), for a
+// window whose own record may not be filled yet.
+NOTIFYICONDATAW TrayIconOf(HWND window, UINT id);
 // Whether a window of this process could take vk as its hot key now.
 bool HotKeyIsFree(UINT vk);
 
