@@ -40,11 +40,19 @@ CLoginApp::CLoginApp() : fw::CWinApp(nullptr) {
     m_dwRestartManagerSupportFlags = fw::AFX_RESTART_MANAGER_SUPPORT_RESTART;
 }
 
-// The login face is decoded on a worker while OLE and the services start; the login
+// The login face is decoded on a worker while the services start; the login
 // window waits for it where it shows the face.
 void CLoginApp::StartEarlyWork() {
     skin::StartFacePredecode(fw::AfxGetResourceHandle(), IDR_PNG_LOGIN_FACE);
     fw::MarkStep("app: face decode started");
+}
+
+void CLoginApp::StartPageServices() {
+    if (std::exchange(m_bPageServicesStarted, true)) return;
+    fw::AfxOleInit();
+    Gdiplus::GdiplusStartupInput gdiplusInput; // version 1, no callback, nothing suppressed
+    Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr);
+    fw::MarkStep("app: page services started");
 }
 
 BOOL CLoginApp::InitInstance() {
@@ -62,8 +70,7 @@ BOOL CLoginApp::InitInstance() {
     occManager->SetExternal(m_pExternal);
     fw::AfxEnableControlContainer(occManager);
 
-    Gdiplus::GdiplusStartupInput gdiplusInput; // version 1, no callback, nothing suppressed
-    Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr);
+    // OLE and GDI+ start with the login page window (StartPageServices), after the face.
 
     auto* shellManager = new CShellManager;
     CMFCVisualManager::SetDefaultManager(kVisualManagerWindows);

@@ -4,11 +4,12 @@
 
 #include "app/game_handoff.h"
 #include "framework/app.h"
+#include "login/login_services.h"
 
 class CImpIDispatch;
 
 // The game window's part (m_pGameDlg, LeaveGame) comes from CGameHandoff.
-class CLoginApp : public fw::CWinApp, public CGameHandoff {
+class CLoginApp : public fw::CWinApp, public CGameHandoff, public CLoginServices {
     FW_DECLARE_MESSAGE_MAP()
 
 public:
@@ -18,9 +19,13 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     void ReturnToLogin() override;
+    void StartPageServices() override;
 
     ULONG_PTR m_gdiplusToken = 0;
     CImpIDispatch* m_pExternal = nullptr;
+
+private:
+    bool m_bPageServicesStarted = false;
 };
 
 // The application object of this process.

@@ -1,5 +1,7 @@
 #include "framework/app.h"
 
+#include <optional>
+
 #include "framework/delay_load.h"
 #include "framework/message_loop.h"
 #include "framework/ole_session.h"
@@ -9,6 +11,8 @@ namespace fw {
 
 namespace {
 CWinApp* g_app = nullptr;
+// The OLE session of AfxWinMain's run, while it runs.
+std::optional<OleSession>* g_oleSession = nullptr;
 } // namespace
 
 CWinApp* AfxGetApp() noexcept { return g_app; }
@@ -47,10 +51,19 @@ int AfxWinMain(HINSTANCE instance) {
     AfxSetResourceHandle(instance);
     MarkStep("app: entry");
     app->StartEarlyWork();
-    // The hosted WebBrowser controls need a single-threaded OLE apartment.
-    const OleSession ole;
+    // Started by AfxOleInit when the first window needs it, not here: loading OLE takes
+    // longer than showing a window. It ends after the application's last step.
+    std::optional<OleSession> ole;
+    g_oleSession = &ole;
+    const int code = app->InitInstance() ? app->Run() : app->ExitInstance();
+    g_oleSession = nullptr;
+    return code;
+}
+
+void AfxOleInit() noexcept {
+    if (!g_oleSession || g_oleSession->has_value()) return;
+    g_oleSession->emplace();
     MarkStep("app: OLE initialised");
-    return app->InitInstance() ? app->Run() : app->ExitInstance();
 }
 
 } // namespace fw

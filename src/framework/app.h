@@ -20,7 +20,7 @@ public:
     explicit CWinApp(const wchar_t* appName = nullptr);
     ~CWinApp() override;
 
-    // Called by AfxWinMain at the process entry, before OLE and InitInstance: the place to
+    // Called by AfxWinMain at the process entry, before InitInstance: the place to
     // start work that needs no window, such as decoding on a worker thread.
     virtual void StartEarlyWork() {}
     // Start-up. Returning FALSE skips Run and goes straight to ExitInstance.
@@ -43,8 +43,13 @@ public:
 CWinApp* AfxGetApp() noexcept;
 HINSTANCE AfxGetInstanceHandle() noexcept;
 
-// Runs the registered application: StartEarlyWork, OLE on this thread, InitInstance, Run
-// or ExitInstance. Returns the process exit code.
+// Runs the registered application: StartEarlyWork, InitInstance, Run or ExitInstance, then
+// ends OLE if AfxOleInit started it. Returns the process exit code.
 int AfxWinMain(HINSTANCE instance);
+
+// OLE (a single-threaded apartment) on the calling GUI thread from the first call until
+// AfxWinMain's run ends; later calls do nothing. Outside AfxWinMain's run it does nothing:
+// whoever runs windows without it owns OLE on its thread.
+void AfxOleInit() noexcept;
 
 } // namespace fw

@@ -5,11 +5,17 @@
 #include "framework/step_profile.h"
 #include "skin/bitmap_paint.h"
 #include "login/login_active_dlg.h"
+#include "login/login_services.h"
 
 namespace {
 constexpr wchar_t kTitle[] = L"QorviSolvane";
 
 bool HasLiveWindow(const fw::CWnd* wnd) { return wnd && ::IsWindow(wnd->m_hWnd); }
+
+// Without an application that defers them (a test's own set-up), they are already running.
+void StartPageServices() {
+    if (auto* services = dynamic_cast<CLoginServices*>(fw::AfxGetApp())) services->StartPageServices();
+}
 } // namespace
 
 FW_MESSAGE_MAP(CLoginDlg, fw::CDialogEx) = {
@@ -46,10 +52,12 @@ BOOL CLoginDlg::OnInitDialog() {
     // when they were not, GDI+ decodes it here. Without its face the window stays an
     // ordinary dialog of the template's size.
     const HINSTANCE module = fw::AfxGetResourceHandle();
-    if (m_png.UseReadyFace(IDR_PNG_LOGIN_FACE, module))
+    if (m_png.UseReadyFace(IDR_PNG_LOGIN_FACE, module)) {
         fw::MarkStep("login: face pixels ready (worker joined)");
-    else if (m_png.UseSharedFace(IDR_PNG_LOGIN_FACE, module))
-        fw::MarkStep("login: face decoded");
+    } else {
+        StartPageServices(); // GDI+ decodes it
+        if (m_png.UseSharedFace(IDR_PNG_LOGIN_FACE, module)) fw::MarkStep("login: face decoded");
+    }
     if (m_png.HasFace()) {
         MoveWindow(0, 0, m_png.FaceWidth(), m_png.FaceHeight(), TRUE);
         CenterWindow();
@@ -64,6 +72,7 @@ BOOL CLoginDlg::OnInitDialog() {
 }
 
 void CLoginDlg::CreatePageWindow() {
+    StartPageServices();
     // Owned by this window, so it has no taskbar button and goes with it.
     m_pActiveDlg = new CLoginActiveDlg(this);
     m_pActiveDlg->Create(IDD_LOGIN_PAGE, this);

@@ -30,11 +30,21 @@ public:
         m_image.reset();
         m_module = module;
         m_id = id;
+        // Found here, so that the worker calls nothing but the decoder.
+        HRSRC res = ::FindResourceW(module, MAKEINTRESOURCEW(id), L"PNG");
+        m_size = res ? ::SizeofResource(module, res) : 0;
+        HGLOBAL data = m_size ? ::LoadResource(module, res) : nullptr;
+        m_bytes = static_cast<const std::uint8_t*>(data ? ::LockResource(data) : nullptr);
+        if (!m_bytes) return false;
         m_done.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        if (!m_done) return false;
+        m_running.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!m_done || !m_running) return false;
         const auto handle = ::_beginthreadex(nullptr, 0, &FacePredecode::Run, this, 0, nullptr);
         m_thread.reset(reinterpret_cast<HANDLE>(handle));
         m_pending = static_cast<bool>(m_thread);
+        // A new thread runs only after every loaded DLL has seen it attach, which waits for the
+        // loader; the DLL loads this thread does next would hold the worker back until they end.
+        if (m_pending) ::WaitForSingleObject(m_running.get(), kRunningWaitMs);
         return m_pending;
     }
 
@@ -59,27 +69,27 @@ private:
     }
 
     void Decode() noexcept {
+        ::SetEvent(m_running.get());
         fw::MarkStep("face: decoding on the worker");
-        HRSRC res = ::FindResourceW(m_module, MAKEINTRESOURCEW(m_id), L"PNG");
-        const DWORD size = res ? ::SizeofResource(m_module, res) : 0;
-        HGLOBAL data = size ? ::LoadResource(m_module, res) : nullptr;
-        const auto* bytes = static_cast<const std::uint8_t*>(data ? ::LockResource(data) : nullptr);
-        if (bytes) {
-            try {
-                auto image = std::make_unique<BgraImage>();
-                if (DecodePng(bytes, size, *image)) m_image = std::move(image);
-            } catch (const std::bad_alloc&) {
-                // GDI+ decodes the face instead.
-            }
+        try {
+            auto image = std::make_unique<BgraImage>();
+            if (DecodePng(m_bytes, m_size, *image)) m_image = std::move(image);
+        } catch (const std::bad_alloc&) {
+            // GDI+ decodes the face instead.
         }
         fw::MarkStep(m_image ? "face: decoded on the worker" : "face: refused by the worker");
         ::SetEvent(m_done.get());
     }
 
+    static constexpr DWORD kRunningWaitMs = 100;
+
     HINSTANCE m_module = nullptr;
     UINT m_id = 0;
+    const std::uint8_t* m_bytes = nullptr; // the resource's PNG, mapped with the module
+    DWORD m_size = 0;
     bool m_pending = false; // started and not yet taken
     fw::UniqueKernelHandle m_done;
+    fw::UniqueKernelHandle m_running;
     fw::UniqueKernelHandle m_thread;
     std::unique_ptr<BgraImage> m_image;
 };

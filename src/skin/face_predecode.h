@@ -12,7 +12,8 @@
 namespace skin {
 
 // Starts decoding the PNG resource `id` of `module` on a worker thread. One decode at a
-// time: false while a started one has not been taken, or when the thread cannot start.
+// time: false while a started one has not been taken, when the resource is missing, or
+// when the thread cannot start.
 bool StartFacePredecode(HINSTANCE module, UINT id) noexcept;
 
 // Waits for the decode started for `id` of `module` and hands its pixels over. Null when

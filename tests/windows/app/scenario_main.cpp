@@ -9,11 +9,16 @@
 //   close         the login window receives WM_CLOSE
 //   face          ends with code 21 when the login window's face came from the pixels
 //                 decoded at the process entry and GDI+ never decoded it, else with 22
+//   services-after-face
+//                 ends with code 23 when OLE and GDI+ started after the face was shown and
+//                 before the page window was created (the run's step marks), else with 24
+#include <cstring>
 #include <cwchar>
 #include <thread>
 
 #include "app/login_app.h"
 #include "framework/dialog.h"
+#include "framework/step_profile.h"
 #include "login/login_dlg.h"
 #include "skin/art_cache.h"
 
@@ -47,6 +52,22 @@ FW_MESSAGE_MAP(CommandWindow, fw::CDialogEx) = {
     fw::map::Command<IDOK, &CommandWindow::OnGo>(),
 };
 
+// From the run's step marks: the face, then OLE and GDI+, then the page window.
+bool ServicesCameAfterTheFace() {
+    fw::ProfileMark marks[256];
+    const std::size_t n = fw::TakeStepMarks(marks, 256);
+    auto indexOf = [&](const char* step) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (std::strcmp(marks[i].step, step) == 0) return static_cast<int>(i);
+        return -1;
+    };
+    const int face = indexOf("login: face shown");
+    const int ole = indexOf("app: OLE initialised");
+    const int services = indexOf("app: page services started");
+    const int page = indexOf("login: page window created");
+    return face >= 0 && face < ole && ole < services && services < page;
+}
+
 void CALLBACK Play(HWND, UINT, UINT_PTR id, DWORD) {
     ::KillTimer(nullptr, id);
     if (std::wcscmp(g_scenario, L"quit-nested") == 0) {
@@ -62,6 +83,8 @@ void CALLBACK Play(HWND, UINT, UINT_PTR id, DWORD) {
         const bool ready = login && login->m_png.m_pReadyFace &&
                            !skin::ArtCache::Instance().Holds(fw::AfxGetResourceHandle(), IDR_PNG_LOGIN_FACE);
         ::PostQuitMessage(ready ? 21 : 22);
+    } else if (std::wcscmp(g_scenario, L"services-after-face") == 0) {
+        ::PostQuitMessage(ServicesCameAfterTheFace() ? 23 : 24);
     } else if (std::wcscmp(g_scenario, L"close") == 0) {
         ::PostMessageW(theApp.m_pMainWnd->m_hWnd, WM_CLOSE, 0, 0);
     }
@@ -76,6 +99,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         ::Sleep(30000);
         ::ExitProcess(3);
     }).detach();
+    if (std::wcscmp(g_scenario, L"services-after-face") == 0) fw::EnableStepProfile();
     ::SetTimer(nullptr, 0, 300, &Play);
     return fw::AfxWinMain(instance);
 }

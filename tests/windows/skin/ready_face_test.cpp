@@ -145,8 +145,9 @@ TEST_F(ReadyFaceTest, AFaceTheWorkerCannotDecodeShowsThroughGdiplus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlainWindow window({120, 120, 130, 130}, kWindowColour);
+        // A resource that is not there starts no worker at all.
         if (c.started) {
-            ASSERT_TRUE(skin::StartFacePredecode(module, c.started));
+            ASSERT_EQ(skin::StartFacePredecode(module, c.started), c.started != IDP_MISSING);
         }
         CLayeredSkin skin;
         skin.m_hWnd = window.hwnd();
