@@ -14,6 +14,7 @@
 #include "dialogs/clean_cache_dlg.h"
 #include "framework/app.h"
 #include "resource.h"
+#include "support/child_process.h"
 #include "support/input.h"
 #include "support/pump.h"
 #include "support/screen.h"
@@ -419,25 +420,10 @@ TEST(CleanCacheProcess, AQuitDuringAWipeEndsTheProcessWithTheQuitsCode) {
     for (int i = 0; i < 1500; ++i)
         WriteTextFile(bulk + L"\\f" + std::to_wstring(i) + L".tmp", "x");
 
-    wchar_t self[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring command =
-        L"\"" + std::wstring(self) +
-        L"\" --gtest_filter=CleanCacheProcess.AQuitDuringAWipeEndsTheProcessWithTheQuitsCode";
-    ::SetEnvironmentVariableW(kChildVariable, L"1");
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    const BOOL started =
-        ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    ::SetEnvironmentVariableW(kChildVariable, nullptr);
-    ASSERT_TRUE(started);
-    EXPECT_EQ(::WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
-    DWORD code = 0;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    EXPECT_EQ(code, 16u);
+    const testing_support::ChildProcess child = testing_support::StartSelfForTest(
+        "CleanCacheProcess.AQuitDuringAWipeEndsTheProcessWithTheQuitsCode", kChildVariable, L"1");
+    ASSERT_TRUE(child.process);
+    EXPECT_EQ(testing_support::WaitForExitCode(child, 60000), 16u);
     // Cut short: files are left.
     int left = 0;
     WIN32_FIND_DATAW data{};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/delay_load.h"
+#include "support/child_process.h"
 #include "support/pump.h"
 
 // Delay-imported from libraries made of absent_dll.def and absent_function.def.
@@ -54,27 +55,18 @@ TEST_P(DelayLoadFailure, IsReportedAndEndsTheProcessWithItsCode) {
     testing_support::ArmWatchdog(60000);
     const FailureCase& c = GetParam();
 
-    wchar_t self[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
                              std::string(".") +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::wstring command =
-        L"\"" + std::wstring(self) + L"\" --gtest_filter=" + std::wstring(name.begin(), name.end());
-    ::SetEnvironmentVariableW(kChildVariable, c.child);
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    const BOOL started =
-        ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    ::SetEnvironmentVariableW(kChildVariable, nullptr);
-    ASSERT_TRUE(started);
+    const testing_support::ChildProcess child =
+        testing_support::StartSelfForTest(name, kChildVariable, c.child);
+    ASSERT_TRUE(child.process);
 
-    Search search{pi.dwProcessId};
+    Search search{child.id};
     const bool shown = testing_support::PumpUntil(
         [&] {
             ::EnumWindows(&FindMessageBox, reinterpret_cast<LPARAM>(&search));
-            return search.box != nullptr || ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
+            return search.box != nullptr || ::WaitForSingleObject(child.process.get(), 0) == WAIT_OBJECT_0;
         },
         30000);
     EXPECT_TRUE(shown);
@@ -85,12 +77,7 @@ TEST_P(DelayLoadFailure, IsReportedAndEndsTheProcessWithItsCode) {
         << "report: " << std::wstring(text).c_str();
     ::PostMessageW(search.box, WM_COMMAND, IDOK, 0);
 
-    EXPECT_EQ(::WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
-    DWORD code = 0;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    EXPECT_EQ(code, c.exitCode);
+    EXPECT_EQ(testing_support::WaitForExitCode(child, 20000), c.exitCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
