@@ -18,9 +18,11 @@ set(CMAKE_SYSROOT ${LAUNCHER_MINGW_ROOT})
 set(CMAKE_CXX_FLAGS_INIT
     "-isystem ${LAUNCHER_MINGW_GCC_DIR}/include/c++ -isystem ${LAUNCHER_MINGW_GCC_DIR}/include/c++/i686-w64-mingw32 -isystem ${LAUNCHER_MINGW_GCC_DIR}/include/c++/backward")
 # The posix-thread libstdc++ calls into winpthread, which GCC's driver links by itself
-# and clang's with -pthread.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -pthread -L${LAUNCHER_MINGW_GCC_DIR}")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-fuse-ld=lld -pthread -L${LAUNCHER_MINGW_GCC_DIR}")
+# and clang's with -pthread. -B makes clang link GCC's crtbegin.o/crtend.o instead of
+# mingw-w64's: only GCC's register the DWARF unwind tables that libgcc's unwinder needs,
+# without which every thrown exception ends the process.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -pthread -B${LAUNCHER_MINGW_GCC_DIR} -L${LAUNCHER_MINGW_GCC_DIR}")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-fuse-ld=lld -pthread -B${LAUNCHER_MINGW_GCC_DIR} -L${LAUNCHER_MINGW_GCC_DIR}")
 
 set(CMAKE_FIND_ROOT_PATH ${LAUNCHER_MINGW_ROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
