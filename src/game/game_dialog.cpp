@@ -284,7 +284,6 @@ void CGameDialog::OnPaint() {
 // as the whole window's); the window has no WS_CLIPCHILDREN, so it draws over them anyway.
 void CGameDialog::PaintCaptionControls(HDC dc) {
     const fw::CWnd* title = GetDlgItem(IDC_GAME_TITLE);
-    const std::array<CPngButton*, 9> buttons = CaptionButtonsInLoadOrder();
     const HWND top = ::GetWindow(m_hWnd, GW_CHILD);
     // Bottom to top, so that where controls overlap the upper one is drawn last.
     for (HWND child = top ? ::GetWindow(top, GW_HWNDLAST) : nullptr; child;
@@ -298,9 +297,9 @@ void CGameDialog::PaintCaptionControls(HDC dc) {
         bool drawn = false;
         if (title && child == title->m_hWnd) {
             drawn = skin::CopyWholeBitmap(dc, at, size, m_bmpTitleImage);
-        } else {
-            for (const CPngButton* b : buttons)
-                if (b->m_hWnd == child) drawn = b->PaintFaceAt(dc, at, size);
+        } else if (const auto* button =
+                       dynamic_cast<const CPngButton*>(fw::CWnd::FromHandlePermanent(child))) {
+            drawn = button->PaintFaceAt(dc, at, size);
         }
         if (drawn) ::ValidateRect(child, nullptr);
     }

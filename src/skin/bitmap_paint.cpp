@@ -4,6 +4,23 @@
 
 namespace skin {
 
+fw::UniqueGdiObject MakeTopDownDib(int width, int height, void** bits) {
+    *bits = nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    fw::UniqueGdiObject dib(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0));
+    if (!dib || !*bits) {
+        *bits = nullptr;
+        return {};
+    }
+    return dib;
+}
+
 void PaintMinimizedIcon(fw::CWnd& wnd, HICON icon) {
     fw::CPaintDC dc(wnd.m_hWnd);
     wnd.SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);

@@ -5,9 +5,14 @@
 #include <windows.h>
 
 #include "framework/gdi.h"
+#include "framework/handles.h"
 #include "framework/wnd.h"
 
 namespace skin {
+
+// A new 32-bpp top-down DIB section (row y of the image is row y of the bits) and its bits;
+// empty, with `bits` null, when it cannot be made.
+fw::UniqueGdiObject MakeTopDownDib(int width, int height, void** bits);
 
 // Stretches the whole bitmap over `to` in the DC (SRCCOPY).
 void StretchBitmap(HDC dc, const RECT& to, const fw::CBitmap& bitmap);

@@ -4,24 +4,18 @@
 
 #include "framework/step_profile.h"
 #include "skin/art_cache.h"
+#include "skin/bitmap_paint.h"
 #include "skin/face_predecode.h"
 #include "skin/layered_tool.h"
 
 namespace {
 
 // A 32-bpp top-down DIB section holding `face`.
-fw::UniqueGdiObject ReadyFaceBitmap(HDC dc, const skin::BgraImage& face) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = static_cast<LONG>(face.width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(face.height);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+fw::UniqueGdiObject ReadyFaceBitmap(const skin::BgraImage& face) {
     void* bits = nullptr;
-    fw::UniqueGdiObject bitmap(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap || !bits) return {};
-    std::memcpy(bits, face.pixels.data(), face.pixels.size());
+    fw::UniqueGdiObject bitmap =
+        skin::MakeTopDownDib(static_cast<int>(face.width), static_cast<int>(face.height), &bits);
+    if (bitmap) std::memcpy(bits, face.pixels.data(), face.pixels.size());
     return bitmap;
 }
 
@@ -60,7 +54,7 @@ int CLayeredSkin::FaceHeight() const noexcept {
 }
 
 fw::UniqueGdiObject CLayeredSkin::MakeFaceBitmap(HDC dc) const {
-    if (m_pReadyFace) return ReadyFaceBitmap(dc, *m_pReadyFace);
+    if (m_pReadyFace) return ReadyFaceBitmap(*m_pReadyFace);
     if (Gdiplus::Image* image = Face()) return DrawnFaceBitmap(dc, image);
     return {};
 }

@@ -1,5 +1,6 @@
 #include "skin/opaque_pixels.h"
 
+#include "skin/bitmap_paint.h"
 #include "skin/gdiplus_png.h"
 
 namespace skin {
@@ -9,16 +10,9 @@ fw::UniqueGdiObject MakeOpaquePixels(Gdiplus::Image& image) {
     const int width = ImageWidth(&image);
     const int height = ImageHeight(&image);
     if (width <= 0 || height <= 0) return {};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top-down: row y of the image is row y of the bits
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    fw::UniqueGdiObject pixels(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!pixels || !bits) return {};
+    fw::UniqueGdiObject pixels = MakeTopDownDib(width, height, &bits);
+    if (!pixels) return {};
     fw::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
     if (!dc) return {};
     fw::SelectGuard select(dc.get(), pixels.get());
