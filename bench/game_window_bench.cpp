@@ -67,16 +67,26 @@ RECT WorkArea() {
 // Time to the end of the first paint (UpdateWindow), before the queue is drained.
 std::vector<double> g_paintedBare, g_paintedGame;
 
+using StepTimes = std::vector<std::pair<std::string, std::vector<double>>>;
+StepTimes g_bareSteps, g_gameSteps;
+void CollectSteps(StepTimes& into);
 double TimeBare() {
     const double start = Now();
+    fw::TakeStepMarks(nullptr, 0);
+    fw::MarkStep("bare: start");
     auto* dlg = new BareBrowserDialog;
     dlg->Create(kBareBrowserDialog, nullptr);
+    fw::MarkStep("bare: created");
     const RECT work = WorkArea();
     dlg->MoveWindow(0, 0, work.right - work.left, work.bottom - work.top, TRUE);
     dlg->m_browser.MoveWindow(0, 30, work.right - work.left, work.bottom - work.top - 30, TRUE);
+    fw::MarkStep("bare: moved");
     dlg->ShowWindow(SW_SHOWNORMAL);
     dlg->SetActiveWindow();
+    fw::MarkStep("bare: shown");
     ::UpdateWindow(dlg->m_hWnd);
+    fw::MarkStep("bare: painted");
+    CollectSteps(g_bareSteps);
     g_paintedBare.push_back(Now() - start);
     Drain();
     const double elapsed = Now() - start;
@@ -85,17 +95,14 @@ double TimeBare() {
     return elapsed;
 }
 
-// Each step's time since the previous mark, per run, from the start of a game-window run.
-std::vector<std::pair<std::string, std::vector<double>>> g_steps;
-
-void CollectSteps() {
+// Each step's time since the previous mark, per run, from the start of a run.
+void CollectSteps(StepTimes& into) {
     fw::ProfileMark marks[64];
     const std::size_t n = fw::TakeStepMarks(marks, 64);
     for (std::size_t i = 1; i < n; ++i) {
         const std::string step = marks[i].step;
-        auto it =
-            std::find_if(g_steps.begin(), g_steps.end(), [&](const auto& s) { return s.first == step; });
-        if (it == g_steps.end()) it = g_steps.insert(g_steps.end(), {step, {}});
+        auto it = std::find_if(into.begin(), into.end(), [&](const auto& s) { return s.first == step; });
+        if (it == into.end()) it = into.insert(into.end(), {step, {}});
         it->second.push_back(marks[i].ms - marks[i - 1].ms);
     }
 }
@@ -115,7 +122,7 @@ double TimeGame() {
     Drain();
     fw::MarkStep("bench: queue drained");
     const double elapsed = Now() - start;
-    CollectSteps();
+    CollectSteps(g_gameSteps);
     LoginApp().LeaveGame();
     Drain();
     return elapsed;
@@ -214,7 +221,8 @@ int wmain(int argc, wchar_t** argv) {
         if (profile) fw::EnableStepProfile();
         TimeBare(); // warm-up of the control and the dialog code
         TimeGame();
-        g_steps.clear();
+        g_bareSteps.clear();
+        g_gameSteps.clear();
         g_paintedBare.clear();
         g_paintedGame.clear();
         std::vector<double> bare, game;
@@ -237,14 +245,17 @@ int wmain(int argc, wchar_t** argv) {
             pg,
             pb > 0 ? pg / pb : 0);
         if (profile) {
-            std::printf("\nprofile of the game window's runs (median ms since the previous step):\n");
-            double sum = 0;
-            for (const auto& [step, times] : g_steps) {
-                const double m = Median(times);
-                sum += m;
-                std::printf("  %-45s %7.2f\n", step.c_str(), m);
+            for (const auto& [what, steps] :
+                 {std::pair{"bare browser dialog", &g_bareSteps}, std::pair{"game window", &g_gameSteps}}) {
+                std::printf("\nprofile of the %s's runs (median ms since the previous step):\n", what);
+                double sum = 0;
+                for (const auto& [step, times] : *steps) {
+                    const double m = Median(times);
+                    sum += m;
+                    std::printf("  %-45s %7.2f\n", step.c_str(), m);
+                }
+                std::printf("  %-45s %7.2f\n", "(sum of the medians)", sum);
             }
-            std::printf("  %-45s %7.2f\n", "(sum of the medians)", sum);
         }
     }
 

@@ -27,10 +27,10 @@ public:
     virtual ~ControlHost() = default;
 
     // Dialog creation.
-    // Returns the template to create the dialog from: `tmpl` itself, or a copy with the
-    // ActiveX items removed (recorded in `state`, which also owns the copy).
+    // Returns the template (`size` bytes) to create the dialog from: `tmpl` itself, or a copy
+    // with the ActiveX items removed (recorded in `state`, which also owns the copy).
     virtual const DLGTEMPLATE* PreCreateDialog(HINSTANCE module, UINT templateId, const DLGTEMPLATE* tmpl,
-                                               std::unique_ptr<DialogControls>& state) = 0;
+                                               std::size_t size, std::unique_ptr<DialogControls>& state) = 0;
     // Creates the recorded ActiveX items in the dialog, before OnInitDialog. False fails the dialog.
     virtual bool CreateDialogControls(CWnd& dialog, DialogControls* state) = 0;
     // The site of the ActiveX control `id` of the dialog, or null.

@@ -1,8 +1,11 @@
 #include "framework/dialog.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "framework/app.h"
+#include "framework/template_parse.h"
 
 namespace fw {
 
@@ -44,6 +47,40 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
 
 // ---------------------------------------------------------------------------------------------
 
+// The template items cut out for the window to create (m_itemsPlacedByWindow).
+struct CDialog::CutItems {
+    HINSTANCE module = nullptr;
+    std::vector<DWORD> copy; // the template without them; DWORD storage keeps it aligned
+    std::vector<occ::TemplateControl> items;
+    std::vector<bool> made;
+};
+
+namespace {
+
+// The predefined classes a template names by ordinal.
+const wchar_t* OrdinalClassName(std::uint16_t ordinal) {
+    switch (ordinal) {
+    case 0x0080:
+        return L"Button";
+    case 0x0081:
+        return L"Edit";
+    case 0x0082:
+        return L"Static";
+    case 0x0083:
+        return L"ListBox";
+    case 0x0084:
+        return L"ScrollBar";
+    case 0x0085:
+        return L"ComboBox";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
 FW_IMPLEMENT_DYNAMIC(CDialog, CWnd)
 FW_IMPLEMENT_DYNAMIC(CDialogEx, CDialog)
 
@@ -60,17 +97,25 @@ LRESULT CDialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     return result;
 }
 
+CDialog::CDialog() = default;
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDHelp(templateId), m_pParentWnd(parent) {}
+CDialog::~CDialog() = default;
+
 HWND CDialog::CreateFromTemplate(HWND owner) {
     HINSTANCE module = AfxGetResourceHandle();
     HRSRC res = ::FindResourceW(module, MAKEINTRESOURCEW(m_nIDHelp), MAKEINTRESOURCEW(5) /*RT_DIALOG*/);
     HGLOBAL data = res ? ::LoadResource(module, res) : nullptr;
     auto* tmpl = data ? static_cast<const DLGTEMPLATE*>(::LockResource(data)) : nullptr;
     if (!tmpl) return nullptr;
+    std::size_t size = ::SizeofResource(module, res);
 
-    // ActiveX items are cut out here and created in WM_INITDIALOG, before OnInitDialog.
+    // The items the window places itself come out first, then the ActiveX items (created in
+    // WM_INITDIALOG, before OnInitDialog).
+    m_cutItems.reset();
+    if (!m_itemsPlacedByWindow.empty()) tmpl = CutItemsPlacedByWindow(module, tmpl, size);
     m_occState.reset();
     if (ControlHost* host = GetControlHost())
-        tmpl = host->PreCreateDialog(module, m_nIDHelp, tmpl, m_occState);
+        tmpl = host->PreCreateDialog(module, m_nIDHelp, tmpl, size, m_occState);
     m_bInitFailed = false;
     CDialog* outer = std::exchange(t_creating, this);
     HWND hwnd =
@@ -94,13 +139,83 @@ INT_PTR CALLBACK CDialog::StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
     return FALSE;
 }
 
+const DLGTEMPLATE* CDialog::CutItemsPlacedByWindow(HINSTANCE module, const DLGTEMPLATE* tmpl,
+                                                   std::size_t& size) {
+    const auto placedByWindow = [this](const occ::TemplateControl& item) {
+        return !item.className.starts_with(u'{') &&
+               std::find(m_itemsPlacedByWindow.begin(), m_itemsPlacedByWindow.end(), item.id) !=
+                   m_itemsPlacedByWindow.end();
+    };
+    try {
+        occ::TemplateSplit split;
+        if (!occ::SplitTemplateItems(
+                reinterpret_cast<const std::uint8_t*>(tmpl), size, placedByWindow, split))
+            return tmpl;
+        auto cut = std::make_unique<CutItems>();
+        cut->module = module;
+        cut->copy.assign((split.copy.size() + 3) / 4, 0);
+        std::copy(split.copy.begin(), split.copy.end(), reinterpret_cast<std::uint8_t*>(cut->copy.data()));
+        cut->items = std::move(split.controls);
+        cut->made.assign(cut->items.size(), false);
+        size = split.copy.size();
+        m_cutItems = std::move(cut);
+        return reinterpret_cast<const DLGTEMPLATE*>(m_cutItems->copy.data());
+    } catch (...) {
+        return tmpl; // out of memory: the dialog manager makes them all, as in the template
+    }
+}
+
+HWND CDialog::CreateTemplateItem(UINT id, const RECT& place, DWORD remove, DWORD add) {
+    if (!m_cutItems || !m_hWnd) return nullptr;
+    CutItems& cut = *m_cutItems;
+    std::size_t i = 0;
+    while (i < cut.items.size() && (cut.items[i].id != id || cut.made[i]))
+        ++i;
+    if (i == cut.items.size()) return nullptr;
+    const occ::TemplateControl& item = cut.items[i];
+    const std::wstring className(item.className.begin(), item.className.end());
+    const wchar_t* classArg = className.empty() ? OrdinalClassName(item.classOrdinal) : className.c_str();
+    if (!classArg) return nullptr;
+    const std::wstring title(item.title.begin(), item.title.end());
+    // As the dialog manager makes a control: no WM_PARENTNOTIFY, the dialog's font after.
+    HWND hwnd = ::CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY,
+                                  classArg,
+                                  title.c_str(),
+                                  (item.style & ~remove) | add,
+                                  place.left,
+                                  place.top,
+                                  place.right - place.left,
+                                  place.bottom - place.top,
+                                  m_hWnd,
+                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)),
+                                  cut.module,
+                                  nullptr);
+    if (!hwnd) return nullptr;
+    cut.made[i] = true;
+    if (const LRESULT font = ::SendMessageW(m_hWnd, WM_GETFONT, 0, 0))
+        ::SendMessageW(hwnd, WM_SETFONT, static_cast<WPARAM>(font), 0);
+    return hwnd;
+}
+
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
     ControlHost* host = GetControlHost();
     if (host && !host->CreateDialogControls(*this, m_occState.get())) {
         m_bInitFailed = true;
         return FALSE;
     }
-    return OnInitDialog();
+    const BOOL result = OnInitDialog();
+    // Whatever the window left uncreated goes where the template puts it.
+    if (m_cutItems) {
+        for (std::size_t i = 0; i < m_cutItems->items.size(); ++i) {
+            if (m_cutItems->made[i]) continue;
+            const occ::TemplateControl& item = m_cutItems->items[i];
+            RECT place{item.x, item.y, item.x + item.cx, item.y + item.cy};
+            ::MapDialogRect(m_hWnd, &place);
+            CreateTemplateItem(item.id, place);
+        }
+        m_cutItems.reset();
+    }
+    return result;
 }
 
 BOOL CDialog::OnInitDialog() { return UpdateData(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "framework/control_host.h"
 #include "framework/message_loop.h"
@@ -28,8 +29,9 @@ class CDialog : public CWnd {
     FW_DECLARE_MESSAGE_MAP()
 
 public:
-    CDialog() = default;
-    explicit CDialog(UINT templateId, CWnd* parent = nullptr) : m_nIDHelp(templateId), m_pParentWnd(parent) {}
+    CDialog();
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+    ~CDialog() override;
     // Runs the dialog modally: disables its owner (the parent's top-level window; without
     // a parent the main window's last active popup), runs a message loop until
     // EndDialog, then destroys the window. Returns the EndDialog result, or -1
@@ -55,14 +57,31 @@ protected:
 
     CWnd* m_pParentWnd = nullptr;
 
+    // Template items this window creates itself, straight at places it works out as it
+    // starts, instead of having them made at the template's place and then moving them
+    // (every window operation is a round trip to the window system). They are cut out of
+    // the template before the window is made. Set before Create or DoModal.
+    std::vector<UINT> m_itemsPlacedByWindow;
+    // Creates cut item `id` at `place` (client pixels) as the dialog manager would: with the
+    // template's class, text, styles and id, below its siblings, then given the dialog's
+    // font. The style bits in `remove` are taken out and those in `add` put in first (as
+    // ModifyStyle would right after). Call it in OnInitDialog before the base class binds
+    // the controls; an item left uncreated is made at its template place after
+    // OnInitDialog. Null when `id` is not a cut item or is made already, or creation failed.
+    HWND CreateTemplateItem(UINT id, const RECT& place, DWORD remove = 0, DWORD add = 0);
+
 private:
+    struct CutItems;
+
     LRESULT HandleInitDialog(WPARAM wp, LPARAM lp);
     void OnOkCommand() { OnOK(); }
     void OnCancelCommand() { OnCancel(); }
     HWND CreateFromTemplate(HWND owner);
+    const DLGTEMPLATE* CutItemsPlacedByWindow(HINSTANCE module, const DLGTEMPLATE* tmpl, std::size_t& size);
     static INT_PTR CALLBACK StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
     std::unique_ptr<DialogControls> m_occState;
+    std::unique_ptr<CutItems> m_cutItems;
     bool m_bInitFailed = false;
     bool m_bModal = false;
     bool m_bContinueModal = false;

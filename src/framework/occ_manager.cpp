@@ -31,8 +31,8 @@ const BYTE* LoadResourceBytes(HINSTANCE module, UINT id, WORD type, std::size_t*
 class OccControlHost final : public ControlHost {
 public:
     const DLGTEMPLATE* PreCreateDialog(HINSTANCE module, UINT templateId, const DLGTEMPLATE* tmpl,
-                                       std::unique_ptr<DialogControls>& state) override {
-        return occ::PreCreateDialog(module, templateId, tmpl, state);
+                                       std::size_t size, std::unique_ptr<DialogControls>& state) override {
+        return occ::PreCreateDialog(module, templateId, tmpl, size, state);
     }
     bool CreateDialogControls(CWnd& dialog, DialogControls* state) override {
         return occ::CreateDialogControls(dialog, state);
@@ -88,11 +88,8 @@ COccManager* AfxGetOccManager() { return g_occManager; }
 namespace occ {
 
 const DLGTEMPLATE* PreCreateDialog(HINSTANCE module, UINT templateId, const DLGTEMPLATE* tmpl,
-                                   std::unique_ptr<DialogControls>& state) {
+                                   std::size_t size, std::unique_ptr<DialogControls>& state) {
     state.reset();
-    std::size_t size = 0;
-    const BYTE* bytes = LoadResourceBytes(module, templateId, 5 /*RT_DIALOG*/, &size);
-    if (bytes != reinterpret_cast<const BYTE*>(tmpl)) return tmpl; // not our resource: its size is unknown
     auto controls = std::make_unique<TemplateControls>();
     try {
         if (!SplitDialogTemplate(reinterpret_cast<const BYTE*>(tmpl), size, controls->split)) return tmpl;

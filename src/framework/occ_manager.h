@@ -35,10 +35,10 @@ COccManager* AfxGetOccManager();
 
 namespace occ {
 
-// Returns the template to create the dialog from: `tmpl` itself, or a copy with the
-// ActiveX items removed (recorded in `state`, which also owns the copy).
+// Returns the template (`size` bytes) to create the dialog from: `tmpl` itself, or a copy
+// with the ActiveX items removed (recorded in `state`, which also owns the copy).
 const DLGTEMPLATE* PreCreateDialog(HINSTANCE module, UINT templateId, const DLGTEMPLATE* tmpl,
-                                   std::unique_ptr<DialogControls>& state);
+                                   std::size_t size, std::unique_ptr<DialogControls>& state);
 // Creates the recorded ActiveX items in the dialog, before OnInitDialog. False fails the dialog.
 bool CreateDialogControls(CWnd& dialog, DialogControls* state);
 // Tears down the dialog's control container (the dialog window is being destroyed).

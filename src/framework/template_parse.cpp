@@ -35,12 +35,13 @@ public:
     }
 
     // sz_Or_Ord: 0 (nothing), 0xFFFF and an ordinal, or a zero-terminated string.
-    // Returns the string form (empty for an ordinal or nothing).
-    std::u16string readSzOrOrd() {
+    // Returns the string form (empty for an ordinal or nothing); an ordinal goes to `ordinal`.
+    std::u16string readSzOrOrd(std::uint16_t* ordinal = nullptr) {
         const auto first = read<std::uint16_t>();
         if (first == 0) return {};
         if (first == 0xFFFF) {
-            read<std::uint16_t>();
+            const auto value = read<std::uint16_t>();
+            if (ordinal) *ordinal = value;
             return {};
         }
         std::u16string text(1, static_cast<char16_t>(first));
@@ -58,12 +59,13 @@ private:
 
 struct ItemSpan {
     std::size_t begin, end;
-    bool activeX;
+    bool cut;
 };
 
 } // namespace
 
-bool SplitTemplateBytes(const std::uint8_t* data, std::size_t size, TemplateSplit& out) {
+bool SplitTemplateItems(const std::uint8_t* data, std::size_t size,
+                        const std::function<bool(const TemplateControl&)>& cut, TemplateSplit& out) {
     if (!data) return false;
     Reader r(data, size);
     const auto version = r.read<std::uint16_t>();
@@ -102,15 +104,14 @@ bool SplitTemplateBytes(const std::uint8_t* data, std::size_t size, TemplateSpli
         item.cx = r.read<std::int16_t>();
         item.cy = r.read<std::int16_t>();
         item.id = r.read<std::uint32_t>();
-        item.className = r.readSzOrOrd();
-        r.readSzOrOrd();                 // title
+        item.className = r.readSzOrOrd(&item.classOrdinal);
+        item.title = r.readSzOrOrd();
         r.skip(r.read<std::uint16_t>()); // creation data
         if (!r.ok()) return false;
-        const bool activeX = !item.className.empty() && item.className[0] == u'{';
-        spans.push_back({begin, r.pos(), activeX});
-        if (!activeX) continue;
         item.zOrder = i;
-        controls.push_back(std::move(item));
+        const bool cutThis = cut(item);
+        spans.push_back({begin, r.pos(), cutThis});
+        if (cutThis) controls.push_back(std::move(item));
     }
     if (controls.empty()) return false;
 
@@ -118,7 +119,7 @@ bool SplitTemplateBytes(const std::uint8_t* data, std::size_t size, TemplateSpli
     std::vector<std::uint8_t> bytes(data, data + headerEnd);
     std::uint16_t kept = 0;
     for (const ItemSpan& s : spans) {
-        if (s.activeX) continue;
+        if (s.cut) continue;
         bytes.resize((bytes.size() + 3) / 4 * 4, 0);
         bytes.insert(bytes.end(), data + s.begin, data + s.end);
         ++kept;
@@ -127,6 +128,11 @@ bool SplitTemplateBytes(const std::uint8_t* data, std::size_t size, TemplateSpli
     out.copy = std::move(bytes);
     out.controls = std::move(controls);
     return true;
+}
+
+bool SplitTemplateBytes(const std::uint8_t* data, std::size_t size, TemplateSplit& out) {
+    return SplitTemplateItems(
+        data, size, [](const TemplateControl& item) { return item.className.starts_with(u'{'); }, out);
 }
 
 std::vector<DlgInitRecord> ParseDlgInit(const std::uint8_t* data, std::size_t size) {

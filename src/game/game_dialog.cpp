@@ -36,6 +36,24 @@ struct MenuDeleter {
 };
 using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
 
+// The caption buttons' ids in the order their strips load (CaptionButtonsInLoadOrder).
+constexpr int kCaptionButtonIds[] = {IDC_GAME_CLOSE,
+                                     IDC_GAME_RESTORE,
+                                     IDC_GAME_MAXIMIZE,
+                                     IDC_GAME_MINIMIZE,
+                                     IDC_GAME_FULL_SCREEN,
+                                     IDC_GAME_BOSS_KEY,
+                                     IDC_GAME_REFRESH,
+                                     IDC_GAME_SERVER,
+                                     IDC_GAME_CLEAR_CACHE};
+
+// The work area's size: the maximised window's.
+SIZE WorkAreaSize() {
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return {work.right - work.left, work.bottom - work.top};
+}
+
 // Sent to every top-level window when the shell's taskbar is (re)created.
 UINT TaskbarCreatedMessage() {
     static const UINT message = ::RegisterWindowMessageW(L"TaskbarCreated");
@@ -76,6 +94,8 @@ FW_EVENTSINK_MAP(CGameDialog, fw::CDialogEx) = {
 
 CGameDialog::CGameDialog() : fw::CDialogEx(IDD_GAME, nullptr) {
     m_hIcon = ::LoadIconW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    m_itemsPlacedByWindow.assign(std::begin(kCaptionButtonIds), std::end(kCaptionButtonIds));
+    m_itemsPlacedByWindow.push_back(IDC_GAME_TITLE);
 }
 
 CGameDialog::~CGameDialog() {
@@ -99,17 +119,17 @@ void CGameDialog::DoDataExchange(fw::CDataExchange* dx) {
 
 BOOL CGameDialog::OnInitDialog() {
     fw::MarkStep("game: template, controls and browser");
+    CreateCaptionControls();
+    fw::MarkStep("game: caption controls made in place");
     fw::CDialogEx::OnInitDialog();
     fw::MarkStep("game: base initialisation");
     SetWindowText(kTitle);
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
     m_bmpTitleBar.Attach(::LoadBitmapW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_TITLE_BAR)));
     SetMaximizedGeometry();
-    fw::MarkStep("game: title, icons, texture, geometry");
+    fw::MarkStep("game: title, texture, geometry");
 
-    // The tooltip control and the tray icon follow the first paint (FinishCreation).
+    // The icons, the tooltip control and the tray icon follow the first paint (FinishCreation).
     InitCaptionBar();
     fw::MarkStep("game: caption bar");
 
@@ -118,7 +138,6 @@ BOOL CGameDialog::OnInitDialog() {
     // Its own taskbar button from here on, although the login window owns it.
     ModifyStyleEx(WS_EX_TOOLWINDOW, WS_EX_APPWINDOW);
     fw::MarkStep("game: hot keys, styles");
-    m_btnMaximize.ShowWindow(SW_HIDE);
     return TRUE;
 }
 
@@ -139,21 +158,37 @@ LRESULT CGameDialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 // ---------------------------------------------------------------------------------------------
 // The title bar
 
-void CGameDialog::InitCaptionBar() {
+// The caption buttons and the title image are made where the maximised window has them, as
+// SetPngImage would size each button for its strip, and the buttons already owner-drawn, as
+// CPngButton makes them, instead of being made from the template and then changed and moved
+// (each a round trip to the window system). Each new control goes below the ones before it,
+// so making them in reverse load order stacks them as raising each in load order would: the
+// button whose strip came last lies on top. The maximise button is hidden while the window
+// is maximised.
+void CGameDialog::CreateCaptionControls() {
     LoadCaptionButtons();
-    fw::MarkStep("game: caption strips");
-    // Sized, placed and raised in one batch; their drawing surfaces follow.
-    PlaceCaptionButtons(true);
+    const std::array<game::CaptionSlot, 9> slots = CaptionSlotsInLoadOrder(WorkAreaSize().cx);
+    for (std::size_t i = slots.size(); i-- > 0;) {
+        const game::CaptionSlot& slot = slots[i];
+        const DWORD hide = kCaptionButtonIds[i] == IDC_GAME_MAXIMIZE ? WS_VISIBLE : 0;
+        CreateTemplateItem(kCaptionButtonIds[i],
+                           {slot.left, 0, slot.left + slot.width, game::kCaptionHeight},
+                           BS_TYPEMASK | hide,
+                           BS_OWNERDRAW);
+    }
+    CreateTemplateItem(IDC_GAME_TITLE, {0, 0, kTitleImageWidth, game::kCaptionHeight});
+}
+
+void CGameDialog::InitCaptionBar() {
     for (CPngButton* b : CaptionButtonsInLoadOrder())
         if (b->m_pImage) b->CreateSurface();
-    fw::MarkStep("game: caption buttons placed");
+    fw::MarkStep("game: caption button surfaces");
 
     fw::CWnd* title = GetDlgItem(IDC_GAME_TITLE);
     if (!title) return;
     m_bmpTitleImage.Attach(::LoadBitmapW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_TITLE_IMAGE)));
     title->ModifyStyle(0, SS_BITMAP | SS_CENTERIMAGE);
     title->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_bmpTitleImage.GetSafeHandle()));
-    title->MoveWindow(0, 0, kTitleImageWidth, game::kCaptionHeight, TRUE);
 }
 
 void CGameDialog::LoadCaptionButtons() {
@@ -175,7 +210,7 @@ void CGameDialog::LoadCaptionButtons() {
     };
     for (const Button& b : buttons) {
         StartPngButtonGdiplus(b.button);
-        // SetPngImage's sizing and raising is done for all of them by PlaceCaptionButtons.
+        // SetPngImage's sizing and raising is done for all of them by CreateCaptionControls.
         b.button.LoadStrip(b.image);
     }
 }
@@ -205,11 +240,33 @@ std::array<CPngButton*, 9> CGameDialog::CaptionButtonsInLoadOrder() {
             &m_btnClearCache};
 }
 
-void CGameDialog::LayoutCaptionButtons() { PlaceCaptionButtons(false); }
-
-void CGameDialog::PlaceCaptionButtons(bool raiseInLoadOrder) {
+void CGameDialog::LayoutCaptionButtons() {
     RECT client{};
     GetClientRect(&client);
+    const std::array<game::CaptionSlot, 9> slots = CaptionSlotsInLoadOrder(client.right - client.left);
+    const std::array<CPngButton*, 9> buttons = CaptionButtonsInLoadOrder();
+    constexpr UINT kFlags = SWP_NOACTIVATE | SWP_NOZORDER;
+    HDWP batch = ::BeginDeferWindowPos(static_cast<int>(buttons.size()));
+    for (std::size_t i = 0; i < buttons.size() && batch; ++i)
+        batch = ::DeferWindowPos(batch,
+                                 buttons[i]->m_hWnd,
+                                 nullptr,
+                                 slots[i].left,
+                                 0,
+                                 slots[i].width,
+                                 game::kCaptionHeight,
+                                 kFlags);
+    if (batch) {
+        ::EndDeferWindowPos(batch);
+    } else { // the batch could not be made: one at a time
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            ::SetWindowPos(
+                buttons[i]->m_hWnd, nullptr, slots[i].left, 0, slots[i].width, game::kCaptionHeight, kFlags);
+    }
+    InvalidateRect(nullptr, TRUE);
+}
+
+std::array<game::CaptionSlot, 9> CGameDialog::CaptionSlotsInLoadOrder(int clientWidth) const {
     const game::CaptionStripWidths strips{m_btnClose.m_nImageWidth,
                                           m_btnRestore.m_nImageWidth,
                                           m_btnMinimize.m_nImageWidth,
@@ -218,44 +275,16 @@ void CGameDialog::PlaceCaptionButtons(bool raiseInLoadOrder) {
                                           m_btnClearCache.m_nImageWidth,
                                           m_btnRefresh.m_nImageWidth,
                                           m_btnServer.m_nImageWidth};
-    const game::CaptionLayout layout = game::LayoutCaption(client.right - client.left, strips);
-    const game::CaptionSlot slots[] = {layout.close,
-                                       layout.restore,
-                                       layout.maximize,
-                                       layout.minimize,
-                                       layout.fullScreen,
-                                       layout.bossKey,
-                                       layout.refresh,
-                                       layout.server,
-                                       layout.clearCache};
-    const std::array<CPngButton*, 9> buttons = CaptionButtonsInLoadOrder();
-    // In load order, each raised in turn: the button whose strip came last lies on top.
-    const auto flags = [&](const CPngButton& button) -> UINT {
-        return SWP_NOACTIVATE | (raiseInLoadOrder && button.m_pImage ? 0 : SWP_NOZORDER);
-    };
-    HDWP batch = ::BeginDeferWindowPos(static_cast<int>(buttons.size()));
-    for (std::size_t i = 0; i < buttons.size() && batch; ++i)
-        batch = ::DeferWindowPos(batch,
-                                 buttons[i]->m_hWnd,
-                                 HWND_TOP,
-                                 slots[i].left,
-                                 0,
-                                 slots[i].width,
-                                 game::kCaptionHeight,
-                                 flags(*buttons[i]));
-    if (batch) {
-        ::EndDeferWindowPos(batch);
-    } else { // the batch could not be made: one at a time
-        for (std::size_t i = 0; i < buttons.size(); ++i)
-            ::SetWindowPos(buttons[i]->m_hWnd,
-                           HWND_TOP,
-                           slots[i].left,
-                           0,
-                           slots[i].width,
-                           game::kCaptionHeight,
-                           flags(*buttons[i]));
-    }
-    InvalidateRect(nullptr, TRUE);
+    const game::CaptionLayout layout = game::LayoutCaption(clientWidth, strips);
+    return {layout.close,
+            layout.restore,
+            layout.maximize,
+            layout.minimize,
+            layout.fullScreen,
+            layout.bossKey,
+            layout.refresh,
+            layout.server,
+            layout.clearCache};
 }
 
 void CGameDialog::OnPaint() {
@@ -332,10 +361,7 @@ void CGameDialog::SetNormalGeometry() {
 }
 
 void CGameDialog::SetMaximizedGeometry() {
-    RECT work{};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int width = work.right - work.left;
-    const int height = work.bottom - work.top;
+    const auto [width, height] = WorkAreaSize();
     MoveWindow(0, 0, width, height, TRUE);
     m_browser.MoveWindow(0, game::kCaptionHeight, width, height - game::kCaptionHeight, TRUE);
 }
@@ -507,6 +533,10 @@ LRESULT CGameDialog::OnFirstPainted(WPARAM, LPARAM) {
 void CGameDialog::FinishCreation() {
     if (m_bCreationFinished) return;
     m_bCreationFinished = true;
+    // Under Wine each icon costs a conversion for the X window's property.
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    fw::MarkStep("game: icons (after the first paint)");
     AddCaptionToolTips();
     fw::MarkStep("game: tooltips (after the first paint)");
     if (!m_bTrayIconRemoved) AddTrayIcon();

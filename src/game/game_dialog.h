@@ -13,6 +13,7 @@
 #include "framework/event_sink.h"
 #include "framework/gdi.h"
 #include "framework/tooltip.h"
+#include "game/caption_layout.h"
 #include "game/window_modes.h"
 #include "skin/png_button.h"
 
@@ -57,14 +58,16 @@ public:
     // The title image and caption buttons, SW_SHOW or SW_HIDE; when shown, the maximise
     // button in normal mode and the restore button otherwise.
     void ShowCaptionControls(int nCmdShow);
+    // The caption buttons at their places for the current width, in one batch.
     void LayoutCaptionButtons();
     // F11: maximised <-> full screen, normal -> full screen; nothing while hidden.
     void ToggleFullScreen();
     // The boss key: hides a visible window, shows a hidden one where it was.
     void ToggleVisibility();
 
-    // What waits for the first paint (the tooltips, then the tray icon), done now if it
-    // has not been; nothing once done. The first paint asks for it with a posted message.
+    // What waits for the first paint (the window's icons, the tooltips, then the tray icon),
+    // done now if it has not been; nothing once done. The first paint asks for it with a
+    // posted message.
     void FinishCreation();
     // Takes the tray icon away for good (NIM_DELETE when it was added): neither the steps
     // after the first paint nor a restarted shell bring it back.
@@ -90,6 +93,7 @@ protected:
     void OnCancel() override {}
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
+    void CreateCaptionControls();
     void InitCaptionBar();
     // The title image and the caption buttons drawn by the window's own paint, as they
     // draw themselves, and then validated: one paint for the whole title bar.
@@ -112,9 +116,8 @@ private:
     game::WindowState CurrentState() const;
     // Runs what the mode rules say for trigger.
     void ApplyModeTrigger(game::ModeTrigger trigger);
-    // The caption buttons at their places in one batch; raiseInLoadOrder also sizes them
-    // as SetPngImage does and raises each in turn (at creation).
-    void PlaceCaptionButtons(bool raiseInLoadOrder);
+    // Where the caption buttons go in a client area clientWidth wide, in load order.
+    std::array<game::CaptionSlot, 9> CaptionSlotsInLoadOrder(int clientWidth) const;
     std::array<CPngButton*, 9> CaptionButtonsInLoadOrder();
     // The current mode's controls, geometry and button layout.
     void ApplyMode();

@@ -12,6 +12,8 @@
 using fw::occ::DlgInitRecord;
 using fw::occ::ParseDlgInit;
 using fw::occ::SplitTemplateBytes;
+using fw::occ::SplitTemplateItems;
+using fw::occ::TemplateControl;
 using fw::occ::TemplateSplit;
 
 namespace {
@@ -138,6 +140,45 @@ TEST(SplitTemplateBytes, CutsTheActiveXItemOutOfAWholeTemplate) {
     ASSERT_FALSE(Split(split.copy, again)) << "no ActiveX item is left in the copy";
     EXPECT_EQ(split.copy[16] | split.copy[17] << 8, 2);
     EXPECT_LT(split.copy.size(), PageTemplate().size());
+}
+
+// Cutting chosen items: each comes out whole (class ordinal, title, styles, place, position
+// in the template); what stays is a template that splits again.
+TEST(SplitTemplateItems, CutsTheChosenItemsWithTheirClassAndTitle) {
+    Bytes whole = PageTemplate();
+    const auto byId = [](std::initializer_list<unsigned> ids) {
+        return [ids](const TemplateControl& item) {
+            for (unsigned id : ids)
+                if (item.id == id) return true;
+            return false;
+        };
+    };
+    TemplateSplit split;
+    ASSERT_TRUE(SplitTemplateItems(whole.data(), whole.size(), byId({1001, 1002}), split));
+    ASSERT_EQ(split.controls.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const TemplateControl& c = split.controls[i];
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(c.id, i == 0 ? 1001u : 1002u);
+        EXPECT_TRUE(c.className.empty());
+        EXPECT_EQ(c.classOrdinal, 0x0080) << "the button ordinal";
+        EXPECT_TRUE(c.title.empty());
+        EXPECT_EQ(c.style, 0x50000000u);
+        EXPECT_EQ(c.zOrder, i == 0 ? 0u : 2u);
+        EXPECT_EQ(c.x, i == 0 ? 0 : 50);
+        EXPECT_EQ(c.cx, 40);
+    }
+    // Left: the header and the browser, which the ActiveX split still finds.
+    EXPECT_EQ(split.copy[16] | split.copy[17] << 8, 1);
+    TemplateSplit rest;
+    ASSERT_TRUE(Split(split.copy, rest));
+    ASSERT_EQ(rest.controls.size(), 1u);
+    EXPECT_EQ(rest.controls[0].id, 1000u);
+    EXPECT_EQ(rest.controls[0].classOrdinal, 0u);
+
+    TemplateSplit none;
+    EXPECT_FALSE(SplitTemplateItems(whole.data(), whole.size(), byId({7}), none)) << "nothing to cut";
+    EXPECT_TRUE(none.copy.empty());
 }
 
 TEST(SplitTemplateBytes, EveryTruncationFailsWithoutReadingPastTheEnd) {

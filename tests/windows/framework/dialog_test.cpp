@@ -1,6 +1,9 @@
 // Modal and modeless dialogs from templates, nested modal loops and WM_QUIT.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/app.h"
 #include "framework/dialog.h"
 #include "support/pump.h"
@@ -175,6 +178,109 @@ TEST_F(ModelessDialog, DeletingTheObjectDestroysTheWindow) {
     HWND hwnd = dlg->m_hWnd;
     delete dlg;
     EXPECT_FALSE(::IsWindow(hwnd));
+}
+
+// Items the window places itself: cut from the template, made where and as OnInitDialog
+// says, each below the controls made before it; what it leaves is made at the template's
+// place after OnInitDialog.
+class SelfPlacingDialog : public fw::CDialogEx {
+public:
+    SelfPlacingDialog() : fw::CDialogEx(kModalTemplate) {
+        m_itemsPlacedByWindow = {IDCANCEL, 1002, 1003, 4242};
+    }
+    BOOL OnInitDialog() override {
+        madeText = CreateTemplateItem(1002, {5, 6, 105, 26}, 0, SS_CENTER);
+        madeCancel = CreateTemplateItem(IDCANCEL, {120, 40, 200, 70}, WS_VISIBLE);
+        secondTime = CreateTemplateItem(1002, {0, 0, 10, 10});
+        notCut = CreateTemplateItem(IDOK, {0, 0, 10, 10});
+        notInTemplate = CreateTemplateItem(4242, {0, 0, 10, 10});
+        ownerBeforeBase = ::GetDlgItem(m_hWnd, 1003);
+        return fw::CDialogEx::OnInitDialog();
+    }
+    HWND madeText = nullptr, madeCancel = nullptr, secondTime = nullptr, notCut = nullptr;
+    HWND notInTemplate = nullptr, ownerBeforeBase = nullptr;
+};
+
+RECT ChildPlace(HWND child) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::wstring ClassOf(HWND hwnd) {
+    wchar_t name[64]{};
+    ::GetClassNameW(hwnd, name, 64);
+    return name;
+}
+
+std::wstring TextOf(HWND hwnd) {
+    wchar_t text[64]{};
+    ::GetWindowTextW(hwnd, text, 64);
+    return text;
+}
+
+TEST_F(ModelessDialog, ItemsTheWindowPlacesItselfAreMadeWhereItSays) {
+    SelfPlacingDialog dlg;
+    ASSERT_TRUE(dlg.Create(kModalTemplate, nullptr));
+    const HWND hwnd = dlg.m_hWnd;
+    EXPECT_EQ(dlg.secondTime, nullptr);
+    EXPECT_EQ(dlg.notCut, nullptr) << "OK stays with the dialog manager";
+    EXPECT_EQ(dlg.notInTemplate, nullptr);
+    EXPECT_EQ(dlg.ownerBeforeBase, nullptr) << "cut, not made by the dialog manager";
+    const HFONT font = reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+
+    struct Want {
+        int id;
+        HWND made;
+        const wchar_t* cls;
+        const wchar_t* text;
+        DWORD style; // the template's, with the changes asked for
+        RECT place;
+    };
+    RECT ownerPlace{10, 30, 60, 44}; // the template's, in dialog units
+    ::MapDialogRect(hwnd, &ownerPlace);
+    const Want wants[] = {
+        {1002,
+         dlg.madeText,
+         L"Static",
+         L"text",
+         WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER,
+         {5, 6, 105, 26}},
+        {IDCANCEL,
+         dlg.madeCancel,
+         L"Button",
+         L"Cancel",
+         WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON,
+         {120, 40, 200, 70}},
+        {1003,
+         ::GetDlgItem(hwnd, 1003),
+         L"Button",
+         L"Owner",
+         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW,
+         ownerPlace},
+    };
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.id);
+        ASSERT_NE(w.made, nullptr);
+        EXPECT_EQ(::GetDlgItem(hwnd, w.id), w.made);
+        EXPECT_EQ(ClassOf(w.made), w.cls);
+        EXPECT_EQ(TextOf(w.made), w.text);
+        EXPECT_EQ(static_cast<DWORD>(::GetWindowLongW(w.made, GWL_STYLE)), w.style)
+            << std::hex << ::GetWindowLongW(w.made, GWL_STYLE);
+        EXPECT_TRUE(::GetWindowLongW(w.made, GWL_EXSTYLE) & WS_EX_NOPARENTNOTIFY);
+        const RECT place = ChildPlace(w.made);
+        EXPECT_TRUE(::EqualRect(&place, &w.place))
+            << place.left << "," << place.top << "," << place.right << "," << place.bottom;
+        EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(w.made, WM_GETFONT, 0, 0)), font);
+    }
+
+    // Top to bottom: the dialog manager's OK, then each in the order it was made.
+    std::vector<int> order;
+    for (HWND c = ::GetWindow(hwnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        order.push_back(::GetDlgCtrlID(c));
+    EXPECT_EQ(order, (std::vector<int>{IDOK, 1002, IDCANCEL, 1003}));
 }
 
 } // namespace

@@ -203,20 +203,28 @@ TEST_F(GameWindowTest, ARestartedTaskbarGetsTheIconBack) {
     EXPECT_TRUE(TrayIconExists(nid));
 }
 
-// The tooltips and the tray icon are added by a message the first paint posts; whatever
-// needs the icon earlier makes it then, and nothing adds either of them twice.
-TEST_F(GameWindowTest, TooltipsAndTrayIconComeRightAfterTheFirstPaint) {
+// The window's icons, the tooltips and the tray icon are added by a message the first paint
+// posts; whatever needs the tray icon earlier makes them then, and nothing adds any of them
+// twice.
+TEST_F(GameWindowTest, IconsTooltipsAndTrayIconComeRightAfterTheFirstPaint) {
     CGameDialog* g = GetOrCreateGameDialog();
     ASSERT_NE(g, nullptr);
     const NOTIFYICONDATAW probe = TrayIconOf(g->m_hWnd, 128);
+    const auto icon = [&](WPARAM which) {
+        return reinterpret_cast<HICON>(g->SendMessage(WM_GETICON, which));
+    };
     PumpFor(200);
     EXPECT_FALSE(TrayIconExists(probe)) << "a window that has not painted has no icon yet";
+    EXPECT_EQ(icon(ICON_BIG), nullptr);
     EXPECT_EQ(g->m_pToolTip, nullptr);
 
     g->ShowWindow(SW_SHOWNORMAL);
     ::UpdateWindow(g->m_hWnd);
     EXPECT_EQ(g->m_nidTray.hWnd, nullptr) << "added after the paint, not inside it";
+    EXPECT_EQ(icon(ICON_BIG), nullptr);
     ASSERT_TRUE(Pump([&] { return TrayIconExists(probe); }));
+    EXPECT_EQ(icon(ICON_BIG), g->m_hIcon);
+    EXPECT_EQ(icon(ICON_SMALL), g->m_hIcon);
     const NOTIFYICONDATAW& nid = g->m_nidTray;
     EXPECT_EQ(nid.cbSize, 956u);
     EXPECT_EQ(nid.hWnd, g->m_hWnd);
@@ -260,6 +268,7 @@ TEST_F(GameWindowTest, HidingBeforeTheFirstPaintAddsTheTrayIconFirst) {
         g->SendMessage(c.msg, c.wp, 0);
         EXPECT_FALSE(g->IsWindowVisible());
         EXPECT_TRUE(TrayIconExists(probe)) << "the way back to the hidden window";
+        EXPECT_EQ(reinterpret_cast<HICON>(g->SendMessage(WM_GETICON, ICON_BIG)), g->m_hIcon);
         ASSERT_NE(g->m_pToolTip, nullptr);
         const HWND tip = g->m_pToolTip->m_hWnd;
 

@@ -65,6 +65,34 @@ POINT TitleGap(CGameDialog& g) {
 
 POINT TitleImage(CGameDialog& g) { return ScreenPoint(g.m_hWnd, {40, 15}); }
 
+// The title image and each caption button where the layout puts them for a client area w wide.
+void ExpectCaptionPlaces(CGameDialog& g, long w) {
+    EXPECT_TRUE(Same(PlaceOf(::GetDlgItem(g.m_hWnd, IDC_GAME_TITLE)), Rect(0, 0, 83, 30)));
+    const game::CaptionLayout layout = game::LayoutCaption(w,
+                                                           {g.m_btnClose.m_nImageWidth,
+                                                            g.m_btnRestore.m_nImageWidth,
+                                                            g.m_btnMinimize.m_nImageWidth,
+                                                            g.m_btnFullScreen.m_nImageWidth,
+                                                            g.m_btnBossKey.m_nImageWidth,
+                                                            g.m_btnClearCache.m_nImageWidth,
+                                                            g.m_btnRefresh.m_nImageWidth,
+                                                            g.m_btnServer.m_nImageWidth});
+    const std::pair<CPngButton*, game::CaptionSlot> slots[] = {
+        {&g.m_btnClose, layout.close},
+        {&g.m_btnRestore, layout.restore},
+        {&g.m_btnMaximize, layout.maximize},
+        {&g.m_btnMinimize, layout.minimize},
+        {&g.m_btnFullScreen, layout.fullScreen},
+        {&g.m_btnBossKey, layout.bossKey},
+        {&g.m_btnClearCache, layout.clearCache},
+        {&g.m_btnRefresh, layout.refresh},
+        {&g.m_btnServer, layout.server},
+    };
+    for (auto [button, slot] : slots)
+        EXPECT_TRUE(Same(PlaceOf(button->m_hWnd), Rect(slot.left, 0, slot.width, 30)))
+            << "button " << button->GetDlgCtrlID() << " at " << Text(PlaceOf(button->m_hWnd));
+}
+
 // Everything a mode fixes: window, browser, which caption controls show, where the
 // buttons are and whether the title bar is painted.
 void ExpectMode(CGameDialog& g, int mode) {
@@ -92,32 +120,7 @@ void ExpectMode(CGameDialog& g, int mode) {
     EXPECT_EQ(g.m_btnMaximize.IsWindowVisible() != FALSE, mode == WINDOW_MODE_NORMAL);
     EXPECT_EQ(g.m_btnRestore.IsWindowVisible() != FALSE, mode == WINDOW_MODE_MAXIMIZED);
 
-    if (captions) {
-        EXPECT_TRUE(Same(PlaceOf(title), Rect(0, 0, 83, 30)));
-        const game::CaptionLayout layout = game::LayoutCaption(w,
-                                                               {g.m_btnClose.m_nImageWidth,
-                                                                g.m_btnRestore.m_nImageWidth,
-                                                                g.m_btnMinimize.m_nImageWidth,
-                                                                g.m_btnFullScreen.m_nImageWidth,
-                                                                g.m_btnBossKey.m_nImageWidth,
-                                                                g.m_btnClearCache.m_nImageWidth,
-                                                                g.m_btnRefresh.m_nImageWidth,
-                                                                g.m_btnServer.m_nImageWidth});
-        const std::pair<CPngButton*, game::CaptionSlot> slots[] = {
-            {&g.m_btnClose, layout.close},
-            {&g.m_btnRestore, layout.restore},
-            {&g.m_btnMaximize, layout.maximize},
-            {&g.m_btnMinimize, layout.minimize},
-            {&g.m_btnFullScreen, layout.fullScreen},
-            {&g.m_btnBossKey, layout.bossKey},
-            {&g.m_btnClearCache, layout.clearCache},
-            {&g.m_btnRefresh, layout.refresh},
-            {&g.m_btnServer, layout.server},
-        };
-        for (auto [button, slot] : slots)
-            EXPECT_TRUE(Same(PlaceOf(button->m_hWnd), Rect(slot.left, 0, slot.width, 30)))
-                << "button " << button->GetDlgCtrlID() << " at " << Text(PlaceOf(button->m_hWnd));
-    }
+    if (captions) ExpectCaptionPlaces(g, w);
 
     // The title bar read back from the screen: the texture from the left edge to the right
     // edge where nothing covers it; nothing of it in full screen.
@@ -155,17 +158,38 @@ TEST_F(GameWindowTest, IsCreatedHiddenAndMaximisedWithItsHotKeys) {
     EXPECT_FALSE(game->m_browser.IsWindowVisible()) << "the page shows after its first navigation";
     EXPECT_EQ(game->m_nWindowMode, WINDOW_MODE_MAXIMIZED);
     EXPECT_TRUE(Same(ScreenRect(game->m_hWnd), ModeRect(WINDOW_MODE_MAXIMIZED)));
-    EXPECT_FALSE(game->m_btnMaximize.IsWindowVisible());
+    // The window is hidden, so its controls' own visibility is in their styles.
+    EXPECT_FALSE(game->m_btnMaximize.GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(game->m_btnRestore.GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(::GetWindowLongW(::GetDlgItem(game->m_hWnd, IDC_GAME_TITLE), GWL_STYLE) & WS_VISIBLE);
+    ExpectCaptionPlaces(*game, ScreenRect(game->m_hWnd).right - ScreenRect(game->m_hWnd).left);
+    // Owner-drawn, stacked as their strips loaded: the button whose strip came last on top.
+    std::vector<int> stack;
+    for (HWND c = ::GetWindow(game->m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        const int id = ::GetDlgCtrlID(c);
+        if (id == IDC_BROWSER || id == IDC_GAME_TITLE) continue;
+        stack.push_back(id);
+        EXPECT_EQ(::GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW) << "button " << id;
+    }
+    EXPECT_EQ(stack,
+              (std::vector<int>{IDC_GAME_CLEAR_CACHE,
+                                IDC_GAME_SERVER,
+                                IDC_GAME_REFRESH,
+                                IDC_GAME_BOSS_KEY,
+                                IDC_GAME_FULL_SCREEN,
+                                IDC_GAME_MINIMIZE,
+                                IDC_GAME_MAXIMIZE,
+                                IDC_GAME_RESTORE,
+                                IDC_GAME_CLOSE}));
     EXPECT_EQ(game->GetWindowText(), L"QorviSolvane");
     EXPECT_EQ(::GetWindow(game->m_hWnd, GW_OWNER), login->m_hWnd);
     EXPECT_TRUE(game->GetExStyle() & WS_EX_APPWINDOW);
     EXPECT_FALSE(game->GetExStyle() & WS_EX_TOOLWINDOW);
     EXPECT_EQ(game->GetStyle() & (WS_CAPTION | WS_THICKFRAME), 0u);
-    EXPECT_EQ(reinterpret_cast<HICON>(game->SendMessage(WM_GETICON, ICON_BIG)), game->m_hIcon);
-    EXPECT_EQ(reinterpret_cast<HICON>(game->SendMessage(WM_GETICON, ICON_SMALL)), game->m_hIcon);
     EXPECT_NE(game->m_bmpTitleBar.GetSafeHandle(), nullptr);
 
-    EXPECT_EQ(game->m_nidTray.hWnd, nullptr) << "the tray icon follows the first paint";
+    EXPECT_EQ(game->SendMessage(WM_GETICON, ICON_BIG), 0) << "the window's icons follow the first paint";
+    EXPECT_EQ(game->m_nidTray.hWnd, nullptr) << "so does the tray icon";
     EXPECT_EQ(game->m_pToolTip, nullptr) << "so do the tooltips";
     EXPECT_FALSE(HotKeyIsFree(VK_F10));
     EXPECT_FALSE(HotKeyIsFree(VK_F11));
