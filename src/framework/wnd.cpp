@@ -332,6 +332,17 @@ CWnd* CWnd::SetFocus() { return FromHandlePermanent(::SetFocus(m_hWnd)); }
 void CWnd::CenterWindow(CWnd* alternateOwner) {
     RECT self{};
     ::GetWindowRect(m_hWnd, &self);
+    const Point p = CenteredOrigin(self.right - self.left, self.bottom - self.top, alternateOwner);
+    ::SetWindowPos(m_hWnd,
+                   nullptr,
+                   static_cast<int>(p.x),
+                   static_cast<int>(p.y),
+                   0,
+                   0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+Point CWnd::CenteredOrigin(long width, long height, CWnd* alternateOwner) const {
     Rect center, area;
     if (GetStyle() & WS_CHILD) {
         // A child is centred in its parent's client area.
@@ -339,7 +350,6 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
         RECT client{};
         ::GetClientRect(parent, &client);
         center = area = {client.left, client.top, client.right, client.bottom};
-        ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&self), 2);
     } else {
         // A top-level window is centred over its owner (or the alternate) when that is
         // visible and not minimised, else over the work area of the main window's monitor.
@@ -359,14 +369,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
             center = area = {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
         }
     }
-    const Point p = CenteredPosition(center, area, self.right - self.left, self.bottom - self.top);
-    ::SetWindowPos(m_hWnd,
-                   nullptr,
-                   static_cast<int>(p.x),
-                   static_cast<int>(p.y),
-                   0,
-                   0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return CenteredPosition(center, area, width, height);
 }
 
 LRESULT CWnd::SendMessage(UINT msg, WPARAM wp, LPARAM lp) { return ::SendMessageW(m_hWnd, msg, wp, lp); }

@@ -8,6 +8,7 @@
 
 #include "framework/cmd_target.h"
 #include "framework/gdi.h"
+#include "framework/geometry.h"
 #include "framework/message_map.h"
 #include "framework/runtime_class.h"
 
@@ -79,6 +80,9 @@ public:
     CWnd* SetActiveWindow();
     CWnd* SetFocus();
     void CenterWindow(CWnd* alternateOwner = nullptr);
+    // Where CenterWindow puts the top-left corner of a window width x height (screen
+    // coordinates; a child's are its parent's client coordinates).
+    Point CenteredOrigin(long width, long height, CWnd* alternateOwner = nullptr) const;
     LRESULT SendMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
     BOOL PostMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
     HICON SetIcon(HICON icon, BOOL bigIcon);

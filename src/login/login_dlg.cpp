@@ -42,8 +42,6 @@ BOOL CLoginDlg::OnInitDialog() {
     fw::CDialogEx::OnInitDialog();
     SetWindowText(kTitle);
     m_png.m_hWnd = m_hWnd;
-    SetIcon(m_hIcon, TRUE);
-    SetIcon(m_hIcon, FALSE);
     ModifyStyle(WS_CAPTION, 0, 0);
 
     // The face goes on the screen first; the page window and its browser control, which
@@ -59,13 +57,17 @@ BOOL CLoginDlg::OnInitDialog() {
         if (m_png.UseSharedFace(IDR_PNG_LOGIN_FACE, module)) fw::MarkStep("login: face decoded");
     }
     if (m_png.HasFace()) {
-        MoveWindow(0, 0, m_png.FaceWidth(), m_png.FaceHeight(), TRUE);
-        CenterWindow();
+        const int width = m_png.FaceWidth(), height = m_png.FaceHeight();
+        const fw::Point at = CenteredOrigin(width, height); // sized and centred in one move
+        MoveWindow(static_cast<int>(at.x), static_cast<int>(at.y), width, height, TRUE);
         m_png.UpdateLayered();
         fw::MarkStep("login: face applied (UpdateLayered)");
         ShowWindow(SW_SHOWNORMAL);
         fw::MarkStep("login: face shown");
     }
+    // After the face: under Wine each icon costs a conversion for the X window's property.
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
     CreatePageWindow();
     fw::MarkStep("login: page window created");
     return TRUE;
