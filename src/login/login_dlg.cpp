@@ -68,6 +68,7 @@ BOOL CLoginDlg::OnInitDialog() {
     // After the face: under Wine each icon costs a conversion for the X window's property.
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    fw::MarkStep("login: icons set");
     CreatePageWindow();
     fw::MarkStep("login: page window created");
     return TRUE;

@@ -10,8 +10,9 @@
 //   face          ends with code 21 when the login window's face came from the pixels
 //                 decoded at the process entry and GDI+ never decoded it, else with 22
 //   services-after-face
-//                 ends with code 23 when OLE and GDI+ started after the face was shown and
-//                 before the page window was created (the run's step marks), else with 24
+//                 ends with code 23 when the window's icons were set and OLE and GDI+
+//                 started after the face was shown and before the page window was created
+//                 (the run's step marks), else with 24
 #include <cstring>
 #include <cwchar>
 #include <thread>
@@ -62,10 +63,11 @@ bool ServicesCameAfterTheFace() {
         return -1;
     };
     const int face = indexOf("login: face shown");
+    const int icons = indexOf("login: icons set");
     const int ole = indexOf("app: OLE initialised");
     const int services = indexOf("app: page services started");
     const int page = indexOf("login: page window created");
-    return face >= 0 && face < ole && ole < services && services < page;
+    return face >= 0 && face < icons && icons < ole && ole < services && services < page;
 }
 
 void CALLBACK Play(HWND, UINT, UINT_PTR id, DWORD) {
