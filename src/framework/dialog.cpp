@@ -141,8 +141,12 @@ INT_PTR CALLBACK CDialog::StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
 
 const DLGTEMPLATE* CDialog::CutItemsPlacedByWindow(HINSTANCE module, const DLGTEMPLATE* tmpl,
                                                    std::size_t& size) {
+    // Only what CreateTemplateItem can make as the dialog manager would: a named or
+    // predefined class, a text rather than a resource id. The rest stays in the template.
     const auto placedByWindow = [this](const occ::TemplateControl& item) {
-        return !item.className.starts_with(u'{') &&
+        const bool makeable = item.className.empty() ? OrdinalClassName(item.classOrdinal) != nullptr
+                                                     : !item.className.starts_with(u'{');
+        return makeable && item.titleOrdinal == 0 &&
                std::find(m_itemsPlacedByWindow.begin(), m_itemsPlacedByWindow.end(), item.id) !=
                    m_itemsPlacedByWindow.end();
     };

@@ -60,7 +60,9 @@ protected:
     // Template items this window creates itself, straight at places it works out as it
     // starts, instead of having them made at the template's place and then moving them
     // (every window operation is a round trip to the window system). They are cut out of
-    // the template before the window is made. Set before Create or DoModal.
+    // the template before the window is made, unless the dialog manager alone can make
+    // them (an ActiveX item, an unknown class ordinal, a resource id as text), which then
+    // stay. Set before Create or DoModal.
     std::vector<UINT> m_itemsPlacedByWindow;
     // Creates cut item `id` at `place` (client pixels) as the dialog manager would: with the
     // template's class, text, styles and id, below its siblings, then given the dialog's

@@ -105,7 +105,7 @@ bool SplitTemplateItems(const std::uint8_t* data, std::size_t size,
         item.cy = r.read<std::int16_t>();
         item.id = r.read<std::uint32_t>();
         item.className = r.readSzOrOrd(&item.classOrdinal);
-        item.title = r.readSzOrOrd();
+        item.title = r.readSzOrOrd(&item.titleOrdinal);
         r.skip(r.read<std::uint16_t>()); // creation data
         if (!r.ok()) return false;
         item.zOrder = i;

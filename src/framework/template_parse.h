@@ -20,6 +20,7 @@ struct TemplateControl {
     std::u16string className;       // "{8856F961-...}", "BUTTON"; empty when it is an ordinal
     std::uint16_t classOrdinal = 0; // 0x0080 (button) ... 0x0085 (combo box), else 0
     std::u16string title;           // empty when the title is an ordinal (a resource id)
+    std::uint16_t titleOrdinal = 0; // that resource id, else 0
     std::size_t zOrder = 0;         // position among all items of the template
 };
 

@@ -53,8 +53,10 @@ struct Item {
 };
 
 // A DLGTEMPLATEEX with DS_SETFONT: a button, the browser, a button (like the page window).
-// `firstItem` receives where the first item starts.
-Bytes PageTemplate(std::uint16_t extraOfLast = 0, std::size_t* firstItem = nullptr) {
+// `firstItem` receives where the first item starts; the last button's text is the resource
+// id `titleOfLast` when it is not 0.
+Bytes PageTemplate(std::uint16_t extraOfLast = 0, std::size_t* firstItem = nullptr,
+                   std::uint16_t titleOfLast = 0) {
     const Item items[] = {
         {1001, u"", 0, 0, 40, 14, 0},
         {1000, std::u16string(kBrowserClass), 0, 17, 372, 265, 0},
@@ -94,7 +96,12 @@ Bytes PageTemplate(std::uint16_t extraOfLast = 0, std::size_t* firstItem = nullp
         } else {
             w.text(item.className);
         }
-        w.text(u"");
+        if (item.id == 1002 && titleOfLast) {
+            w.u16(0xFFFF);
+            w.u16(titleOfLast);
+        } else {
+            w.text(item.id == 1001 ? u"OK" : u"");
+        }
         w.u16(item.extra);
         for (std::uint16_t i = 0; i < item.extra; ++i)
             w.u8(0xAB);
@@ -162,7 +169,8 @@ TEST(SplitTemplateItems, CutsTheChosenItemsWithTheirClassAndTitle) {
         EXPECT_EQ(c.id, i == 0 ? 1001u : 1002u);
         EXPECT_TRUE(c.className.empty());
         EXPECT_EQ(c.classOrdinal, 0x0080) << "the button ordinal";
-        EXPECT_TRUE(c.title.empty());
+        EXPECT_EQ(c.title, i == 0 ? u"OK" : u"");
+        EXPECT_EQ(c.titleOrdinal, 0);
         EXPECT_EQ(c.style, 0x50000000u);
         EXPECT_EQ(c.zOrder, i == 0 ? 0u : 2u);
         EXPECT_EQ(c.x, i == 0 ? 0 : 50);
@@ -179,6 +187,14 @@ TEST(SplitTemplateItems, CutsTheChosenItemsWithTheirClassAndTitle) {
     TemplateSplit none;
     EXPECT_FALSE(SplitTemplateItems(whole.data(), whole.size(), byId({7}), none)) << "nothing to cut";
     EXPECT_TRUE(none.copy.empty());
+
+    // A resource id as the text: read as such, the rest of the template still in step.
+    Bytes withIcon = PageTemplate(0, nullptr, 0x0077);
+    TemplateSplit icon;
+    ASSERT_TRUE(SplitTemplateItems(withIcon.data(), withIcon.size(), byId({1002}), icon));
+    ASSERT_EQ(icon.controls.size(), 1u);
+    EXPECT_TRUE(icon.controls[0].title.empty());
+    EXPECT_EQ(icon.controls[0].titleOrdinal, 0x0077);
 }
 
 TEST(SplitTemplateBytes, EveryTruncationFailsWithoutReadingPastTheEnd) {
