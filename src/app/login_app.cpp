@@ -49,6 +49,11 @@ void CLoginApp::StartEarlyWork() {
 
 void CLoginApp::StartPageServices() {
     if (std::exchange(m_bPageServicesStarted, true)) return;
+    INITCOMMONCONTROLSEX icc{};
+    icc.dwSize = sizeof(icc);
+    icc.dwICC = ICC_WIN95_CLASSES;
+    ::InitCommonControlsEx(&icc);
+    fw::MarkStep("app: common controls initialised");
     fw::AfxOleInit();
     Gdiplus::GdiplusStartupInput gdiplusInput; // version 1, no callback, nothing suppressed
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr);
@@ -57,11 +62,6 @@ void CLoginApp::StartPageServices() {
 
 BOOL CLoginApp::InitInstance() {
     fw::MarkStep("app: start-up");
-    INITCOMMONCONTROLSEX icc{};
-    icc.dwSize = sizeof(icc);
-    icc.dwICC = ICC_WIN95_CLASSES;
-    ::InitCommonControlsEx(&icc);
-
     fw::CWinApp::InitInstance();
 
     // The manager stays registered for the life of the process and is never deleted.
@@ -70,7 +70,8 @@ BOOL CLoginApp::InitInstance() {
     occManager->SetExternal(m_pExternal);
     fw::AfxEnableControlContainer(occManager);
 
-    // OLE and GDI+ start with the login page window (StartPageServices), after the face.
+    // The common controls, OLE and GDI+ start with the login page window (StartPageServices),
+    // after the face.
 
     auto* shellManager = new CShellManager;
     CMFCVisualManager::SetDefaultManager(kVisualManagerWindows);

@@ -1,7 +1,5 @@
 #include "framework/wnd.h"
 
-#include <commctrl.h>
-
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,10 +12,15 @@ namespace fw {
 
 namespace {
 
-// The object bound to a window, for FromHandlePermanent; its messages reach it through
-// its link in the common-controls subclass chain.
+// The object bound to a window, for FromHandlePermanent; its messages reach it through our
+// link in the window's procedure chain (CWnd::LinkProc), which passes on to the procedure
+// kept in kSuperProp. The link is a plain SetWindowLongPtr subclass, as MFC's is, so that
+// binding a window loads no common-controls library: the login face is shown before that
+// library is needed at all.
 constexpr wchar_t kObjectProp[] = L"QorviSolvane.fw.object";
-constexpr UINT_PTR kSubclassId = 1;
+constexpr wchar_t kSuperProp[] = L"QorviSolvane.fw.super";
+
+WNDPROC SuperOf(HWND hwnd) noexcept { return reinterpret_cast<WNDPROC>(::GetPropW(hwnd, kSuperProp)); }
 
 // One frame per message being handled on this thread; nested messages stack up.
 struct MessageFrame {
@@ -110,11 +113,19 @@ CWnd* CWnd::FromHandlePermanent(HWND hwnd) noexcept {
 
 BOOL CWnd::SubclassWindow(HWND hwnd) {
     if (!hwnd || m_hWnd || FromHandlePermanent(hwnd)) return FALSE;
-    if (!::SetWindowSubclass(hwnd, &SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
-        return FALSE;
+    // A link left behind as a pass-through (see UnsubclassWindow) is taken up again.
+    WNDPROC super = SuperOf(hwnd);
+    if (!super) {
+        super = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
+        if (!super || !::SetPropW(hwnd, kSuperProp, reinterpret_cast<HANDLE>(super))) return FALSE;
+        if (!::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LinkProc))) {
+            ::RemovePropW(hwnd, kSuperProp);
+            return FALSE;
+        }
+    }
+    if (!::SetPropW(hwnd, kObjectProp, this)) return FALSE;
     m_hWnd = hwnd;
-    m_chainTop = ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
-    ::SetPropW(hwnd, kObjectProp, this);
+    m_pfnSuper = super;
     PreSubclassWindow();
     return TRUE;
 }
@@ -122,14 +133,14 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
 HWND CWnd::UnsubclassWindow() noexcept {
     HWND hwnd = m_hWnd;
     if (!hwnd) return nullptr;
-    if (const LONG_PTR top = std::exchange(m_chainTop, 0)) {
-        // Leaving the chain restores the window's own procedure once no link is left, which
-        // would cut out a procedure someone set above the chain with SetWindowLongPtr: then
-        // the link stays as a pass-through until the window goes.
-        if (::GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == top)
-            ::RemoveWindowSubclass(hwnd, &SubclassProc, kSubclassId);
-        else
-            ::SetWindowSubclass(hwnd, &SubclassProc, kSubclassId, 0);
+    if (std::exchange(m_pfnSuper, nullptr)) {
+        // Our link leaves the chain only while it is on top: taking it out from under a
+        // procedure someone set above it with SetWindowLongPtr would cut that one out too.
+        // Otherwise the link stays as a pass-through until the window goes.
+        if (::GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&LinkProc)) {
+            ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SuperOf(hwnd)));
+            ::RemovePropW(hwnd, kSuperProp);
+        }
         ::RemovePropW(hwnd, kObjectProp);
     }
     m_hWnd = nullptr;
@@ -144,11 +155,12 @@ BOOL CWnd::DestroyWindow() {
     return ::DestroyWindow(m_hWnd);
 }
 
-LRESULT CALLBACK CWnd::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR refData) {
-    if (refData) return RouteMessage(reinterpret_cast<CWnd*>(refData), hwnd, msg, wp, lp);
-    // A link whose object has left (see UnsubclassWindow).
-    if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, &SubclassProc, kSubclassId);
-    return ::DefSubclassProc(hwnd, msg, wp, lp);
+LRESULT CALLBACK CWnd::LinkProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (CWnd* wnd = FromHandlePermanent(hwnd)) return RouteMessage(wnd, hwnd, msg, wp, lp);
+    // A link whose object has left (see UnsubclassWindow): it passes everything on.
+    const WNDPROC super = SuperOf(hwnd);
+    if (msg == WM_NCDESTROY) ::RemovePropW(hwnd, kSuperProp);
+    return super ? ::CallWindowProcW(super, hwnd, msg, wp, lp) : ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 LRESULT CWnd::RouteMessage(CWnd* wnd, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -162,6 +174,7 @@ LRESULT CWnd::RouteMessage(CWnd* wnd, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             if (CWinThread* thread = AfxGetThread(); thread && thread->m_pMainWnd == wnd)
                 thread->m_pMainWnd = nullptr;
             wnd->UnsubclassWindow();
+            ::RemovePropW(hwnd, kSuperProp); // a pass-through link has nothing more to pass on
             wnd->PostNcDestroy();
         }
     } catch (...) {
@@ -177,8 +190,8 @@ LRESULT CWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-    // The next link of the subclass chain, down to the window's own procedure.
-    if (m_chainTop) return ::DefSubclassProc(m_hWnd, msg, wp, lp);
+    // The next link of the chain, down to the window's own procedure.
+    if (m_pfnSuper) return ::CallWindowProcW(m_pfnSuper, m_hWnd, msg, wp, lp);
     return ::DefWindowProcW(m_hWnd, msg, wp, lp);
 }
 

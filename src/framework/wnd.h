@@ -123,10 +123,10 @@ protected:
     static LRESULT RouteMessage(CWnd* wnd, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                         DWORD_PTR refData);
-    // The window procedure right after this object joined the subclass chain; 0 when unbound.
-    LONG_PTR m_chainTop = 0;
+    // The procedure our link puts in front of a bound window's own.
+    static LRESULT CALLBACK LinkProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    // The procedure below our link; null when unbound.
+    WNDPROC m_pfnSuper = nullptr;
     bool DispatchToTables(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
     bool ReflectToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
     mutable struct TempChildren* m_tempChildren = nullptr;

@@ -255,7 +255,7 @@ TEST(LauncherProcess, TheLoginFaceComesFromThePixelsDecodedAtTheProcessEntry) {
     EXPECT_EQ(RunScenario(L"face"), 21u) << "22: GDI+ decoded the face, or it has no ready pixels";
 }
 
-TEST(LauncherProcess, IconsOleAndGdiplusComeAfterTheFaceIsShownAndBeforeThePageWindow) {
+TEST(LauncherProcess, NoCommonControlsBeforeTheFaceAndItsServicesBeforeThePageWindow) {
     EXPECT_EQ(RunScenario(L"services-after-face"), 23u) << "24: the run's step marks are in another order";
 }
 

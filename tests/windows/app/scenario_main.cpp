@@ -10,9 +10,10 @@
 //   face          ends with code 21 when the login window's face came from the pixels
 //                 decoded at the process entry and GDI+ never decoded it, else with 22
 //   services-after-face
-//                 ends with code 23 when the window's icons were set and OLE and GDI+
-//                 started after the face was shown and before the page window was created
-//                 (the run's step marks), else with 24
+//                 ends with code 23 when nothing had loaded the common controls before the
+//                 page services started, and the window's icons, the common controls, OLE
+//                 and GDI+ all came after the face was shown and before the page window
+//                 was created (the run's step marks), else with 24
 #include <cstring>
 #include <cwchar>
 #include <thread>
@@ -25,7 +26,22 @@
 
 namespace {
 
-CLoginApp theApp;
+// The launcher's application, noting whether the common controls were loaded (by binding
+// a window, say) before the login window asked for the page services.
+class ScenarioApp : public CLoginApp {
+public:
+    void StartPageServices() override {
+        if (!m_bAsked) {
+            m_bAsked = true;
+            m_bCommonControlsEarly = ::GetModuleHandleW(L"comctl32.dll") != nullptr;
+        }
+        CLoginApp::StartPageServices();
+    }
+    bool m_bAsked = false;
+    bool m_bCommonControlsEarly = false;
+};
+
+ScenarioApp theApp;
 
 constexpr UINT kNestedTemplate = 9101;
 const wchar_t* g_scenario = L"";
@@ -53,7 +69,8 @@ FW_MESSAGE_MAP(CommandWindow, fw::CDialogEx) = {
     fw::map::Command<IDOK, &CommandWindow::OnGo>(),
 };
 
-// From the run's step marks: the face, then OLE and GDI+, then the page window.
+// No common controls before the page services; from the run's step marks: the face, then
+// the icons, the common controls, OLE and GDI+, then the page window.
 bool ServicesCameAfterTheFace() {
     fw::ProfileMark marks[256];
     const std::size_t n = fw::TakeStepMarks(marks, 256);
@@ -64,10 +81,12 @@ bool ServicesCameAfterTheFace() {
     };
     const int face = indexOf("login: face shown");
     const int icons = indexOf("login: icons set");
+    const int controls = indexOf("app: common controls initialised");
     const int ole = indexOf("app: OLE initialised");
     const int services = indexOf("app: page services started");
     const int page = indexOf("login: page window created");
-    return face >= 0 && face < icons && icons < ole && ole < services && services < page;
+    return theApp.m_bAsked && !theApp.m_bCommonControlsEarly && face >= 0 && face < icons &&
+           icons < controls && controls < ole && ole < services && services < page;
 }
 
 void CALLBACK Play(HWND, UINT, UINT_PTR id, DWORD) {

@@ -197,7 +197,17 @@ TEST_F(Lifetime, UnsubclassingUnderAnotherSubclassKeepsTheWindowsOwnProcedure) {
     EXPECT_GT(g_foreignSeen, foreignBefore);
     EXPECT_EQ(ours.seen, 1) << "our object is out of the chain";
     EXPECT_EQ(fw::CWnd::FromHandlePermanent(box), nullptr);
+
+    // A new object takes the link that stayed, under the foreign procedure as before.
+    CountingWnd again;
+    ASSERT_TRUE(again.SubclassWindow(box));
+    const int foreignBeforeAgain = g_foreignSeen;
+    EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(again.seen, 1);
+    EXPECT_GT(g_foreignSeen, foreignBeforeAgain);
+    EXPECT_EQ(ours.seen, 1);
     host.DestroyWindow();
+    EXPECT_EQ(again.m_hWnd, nullptr) << "the window's end leaves the object";
 }
 
 // ---------------------------------------------------------------------------------------------
