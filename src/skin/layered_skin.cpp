@@ -11,11 +11,11 @@
 namespace {
 
 // A 32-bpp top-down DIB section holding `face`.
-fw::UniqueGdiObject ReadyFaceBitmap(const skin::BgraImage& face) {
+fw::UniqueGdiObject ReadyFaceBitmap(const skin::ReadyFace& face) {
     void* bits = nullptr;
     fw::UniqueGdiObject bitmap =
         skin::MakeTopDownDib(static_cast<int>(face.width), static_cast<int>(face.height), &bits);
-    if (bitmap) std::memcpy(bits, face.pixels.data(), face.pixels.size());
+    if (bitmap) std::memcpy(bits, face.bits, std::size_t{face.width} * face.height * 4);
     return bitmap;
 }
 
@@ -68,10 +68,12 @@ void CLayeredSkin::UpdateLayered() {
     RECT wndRect{};
     ::GetWindowRect(m_hWnd, &wndRect);
     POINT dst{wndRect.left, wndRect.top};
-    fw::UniqueGdiObject bitmap = MakeFaceBitmap(wndDc.get());
+    // Ready pixels are a bitmap already; any other face is drawn into a new one.
+    const fw::UniqueGdiObject drawn = m_pReadyFace ? fw::UniqueGdiObject{} : MakeFaceBitmap(wndDc.get());
+    const HGDIOBJ bitmap = m_pReadyFace ? m_pReadyFace->bitmap.get() : drawn.get();
     fw::MarkStep("skin: face bitmap made");
     fw::UniqueMemoryDc memDc(::CreateCompatibleDC(wndDc.get()));
-    const fw::SelectGuard select(memDc.get(), bitmap.get());
+    const fw::SelectGuard select(memDc.get(), bitmap);
 
     const LONG exStyle = ::GetWindowLongW(m_hWnd, GWL_EXSTYLE);
     if (!(exStyle & WS_EX_LAYERED)) ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);

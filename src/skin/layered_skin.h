@@ -7,14 +7,14 @@
 
 #include "framework/handles.h"
 #include "skin/gdiplus_png.h"
-#include "skin/png_decode.h"
+#include "skin/face_predecode.h"
 
 class CLayeredSkin {
 public:
     // The window's face; its size becomes the window's size. In order of precedence:
     // pixels decoded ahead of time (UseReadyFace), an image shared from the art cache
     // (UseSharedFace), an image of its own (m_image.LoadFromResource).
-    std::unique_ptr<skin::BgraImage> m_pReadyFace;
+    std::unique_ptr<skin::ReadyFace> m_pReadyFace;
     CGdiPlusPngResource m_image;
     Gdiplus::Image* m_pSharedFace = nullptr;
     // The window to paint; set by the owner once its window exists.
@@ -40,6 +40,7 @@ public:
     fw::UniqueGdiObject MakeFaceBitmap(HDC dc) const;
 
     // Makes the window layered and gives it the face with its alpha, at the window's
-    // current position. Does nothing without a face or a live window.
+    // current position; ready pixels go as the bitmap they were decoded into. Does nothing
+    // without a face or a live window.
     void UpdateLayered();
 };

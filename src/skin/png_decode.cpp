@@ -142,7 +142,7 @@ bool ReadHeader(const std::uint8_t* data, std::uint32_t length, Header& header) 
     return true;
 }
 
-bool Decode(const std::uint8_t* data, std::size_t size, BgraImage& out) {
+bool Decode(const std::uint8_t* data, std::size_t size, const PixelAllocator& allocate) {
     if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) return false;
     Header header;
     bool haveHeader = false, idatEnded = false, ended = false;
@@ -183,14 +183,13 @@ bool Decode(const std::uint8_t* data, std::size_t size, BgraImage& out) {
     const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[rawSize]);
     if (!ZlibInflate(compressed.data(), compressed.size(), raw.get(), rawSize)) return false;
 
-    out.width = header.width;
-    out.height = header.height;
-    out.pixels.resize(std::size_t{header.width} * header.height * 4);
+    std::uint8_t* const pixels = allocate(header.width, header.height);
+    if (!pixels) return false;
     const std::uint8_t* previous = nullptr;
     for (std::uint32_t y = 0; y < header.height; ++y) {
         std::uint8_t* line = raw.get() + y * (stride + 1);
         if (!Unfilter(line[0], line + 1, previous, stride, header.bpp)) return false;
-        ToBgra(line + 1, header.width, header.bpp, out.pixels.data() + std::size_t{y} * header.width * 4);
+        ToBgra(line + 1, header.width, header.bpp, pixels + std::size_t{y} * header.width * 4);
         previous = line + 1;
     }
     return true;
@@ -201,9 +200,32 @@ bool Decode(const std::uint8_t* data, std::size_t size, BgraImage& out) {
 bool DecodePng(const std::uint8_t* data, std::size_t size, BgraImage& out) {
     out = BgraImage{};
     if (!data) return false;
-    if (Decode(data, size, out)) return true;
+    const auto intoOut = [&out](std::uint32_t width, std::uint32_t height) {
+        out.width = width;
+        out.height = height;
+        out.pixels.resize(std::size_t{width} * height * 4);
+        return out.pixels.data();
+    };
+    if (Decode(data, size, intoOut)) return true;
     out = BgraImage{};
     return false;
+}
+
+bool ReadPngSize(const std::uint8_t* data, std::size_t size, std::uint32_t& width, std::uint32_t& height) {
+    constexpr std::size_t kHeaderEnd = sizeof kSignature + 12 + 13; // signature, IHDR chunk
+    if (!data || size < kHeaderEnd || std::memcmp(data, kSignature, sizeof kSignature) != 0) return false;
+    const std::uint8_t* type = data + sizeof kSignature + 4;
+    Header header;
+    if (BigEndian32(type - 4) != 13 || !IsType(type, "IHDR") ||
+        ChunkCrc(type, 4 + 13) != BigEndian32(type + 4 + 13) || !ReadHeader(type + 4, 13, header))
+        return false;
+    width = header.width;
+    height = header.height;
+    return true;
+}
+
+bool DecodePngTo(const std::uint8_t* data, std::size_t size, const PixelAllocator& allocate) {
+    return data && allocate && Decode(data, size, allocate);
 }
 
 } // namespace skin

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,64 @@ TEST(PngDecode, MalformedFilesAreRefusedAndLeaveNothing) {
         EXPECT_TRUE(image.pixels.empty());
         std::free(copy);
     }
+}
+
+// Into memory the caller hands out: asked once, with the image's size, and only for a file
+// that inflates; the pixels are those DecodePng gives. A refusal fails the decode.
+TEST(PngDecode, IntoTheCallersMemory) {
+    constexpr std::uint32_t width = 37, height = 11;
+    const Bytes pixels = TestPixels(width, height, 4);
+    const Bytes png =
+        Png(Header(width, height, 8, 6), Compress(FilterRows(pixels, width * 4, 4, 4), Blocks::Dynamic));
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> asked;
+    Bytes memory;
+    const auto allocate = [&](std::uint32_t w, std::uint32_t h) {
+        asked.emplace_back(w, h);
+        memory.assign(std::size_t{w} * h * 4, 0xCD);
+        return memory.data();
+    };
+    ASSERT_TRUE(skin::DecodePngTo(png.data(), png.size(), allocate));
+    EXPECT_EQ(asked, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{width, height}}));
+    EXPECT_EQ(memory, ExpectedBgra(pixels, 4));
+
+    asked.clear();
+    EXPECT_FALSE(skin::DecodePngTo(png.data(), png.size(), [&](std::uint32_t w, std::uint32_t h) {
+        asked.emplace_back(w, h);
+        return static_cast<std::uint8_t*>(nullptr);
+    }));
+    EXPECT_EQ(asked.size(), 1u);
+
+    for (const Malformed& c : MalformedFiles()) {
+        SCOPED_TRACE(c.what);
+        asked.clear();
+        EXPECT_FALSE(skin::DecodePngTo(c.file.data(), c.file.size(), allocate));
+        const bool failsInItsRows = std::string(c.what).find("filter") != std::string::npos;
+        EXPECT_TRUE(asked.empty() || failsInItsRows) << "memory asked for a file that failed before its rows";
+    }
+    EXPECT_FALSE(skin::DecodePngTo(png.data(), png.size(), nullptr));
+}
+
+// The size from the header alone: every file the decoder takes gives it; a header it would
+// refuse, a damaged or a cut header gives none, and nothing past the header is read.
+TEST(PngDecode, SizeFromTheHeaderAlone) {
+    const Bytes png = Png(Header(300, 7, 8, 2), Compress(Bytes(7 * 901, 0), Blocks::Fixed));
+    const std::size_t headerEnd = 8 + 12 + 13;
+    std::uint32_t w = 0, h = 0;
+    // An exact-size heap copy of the header only, so that AddressSanitizer sees any read past it.
+    std::unique_ptr<std::uint8_t[]> header(new std::uint8_t[headerEnd]);
+    std::copy(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(headerEnd), header.get());
+    ASSERT_TRUE(skin::ReadPngSize(header.get(), headerEnd, w, h));
+    EXPECT_EQ(w, 300u);
+    EXPECT_EQ(h, 7u);
+    for (std::size_t cut = 0; cut < headerEnd; ++cut)
+        EXPECT_FALSE(skin::ReadPngSize(header.get(), cut, w, h)) << "cut at " << cut;
+
+    Bytes damaged = png;
+    damaged[8 + 8 + 2] ^= 1; // a bit of the width: the CRC no longer matches
+    EXPECT_FALSE(skin::ReadPngSize(damaged.data(), damaged.size(), w, h));
+    const Bytes paletted = Png(Header(5, 3, 8, 3), Compress(Bytes(3 * 6, 0), Blocks::Fixed));
+    EXPECT_FALSE(skin::ReadPngSize(paletted.data(), paletted.size(), w, h)) << "a kind left to GDI+";
+    EXPECT_FALSE(skin::ReadPngSize(nullptr, 100, w, h));
 }
 
 // Raw deflate bits for hand-made streams, least significant bit first.

@@ -4,8 +4,9 @@ import struct
 import zlib
 
 
-def png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b) or (r, g, b, a); the first pixel decides the colour type."""
+def png(path, width, height, pixel, extra=b""):
+    """pixel(x, y) -> (r, g, b) or (r, g, b, a); the first pixel decides the colour type.
+    extra: chunks written between the header and the data."""
     alpha = len(pixel(0, 0)) == 4
     rows = b"".join(
         b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
@@ -15,7 +16,7 @@ def png(path, width, height, pixel):
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra + chunk(b"IDAT", zlib.compress(rows))
                 + chunk(b"IEND", b""))
 
 
@@ -28,6 +29,12 @@ png("strip_20x80.png", 20, 80, lambda x, y: FACES[y // 20])
 png("strip_20x122.png", 20, 122, lambda x, y: FACES[y // 30] if y < 120 else TAIL)
 # 40 x 30 with alpha: left half opaque magenta, right half fully transparent.
 png("alpha_40x30.png", 40, 30, lambda x, y: (255, 0, 255, 255) if x < 20 else (0, 0, 0, 0))
+
+# The same with a gamma chunk (1/2.2): a header the launcher's decoder takes, a body it leaves
+# to GDI+; full and zero channels look the same under any gamma.
+GAMMA = struct.pack(">I", 4) + b"gAMA" + struct.pack(">I", 45455)
+GAMMA += struct.pack(">I", zlib.crc32(b"gAMA" + struct.pack(">I", 45455)))
+png("gamma_40x30.png", 40, 30, lambda x, y: (255, 0, 255, 255) if x < 20 else (0, 0, 0, 0), GAMMA)
 
 # 256 x 256: red x and alpha y give every colour value at every alpha (premultiplication).
 png("ramp_256x256.png", 256, 256, lambda x, y: (x, 255 - x, (x * 7 + y) % 256, y))

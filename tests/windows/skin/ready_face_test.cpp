@@ -134,20 +134,22 @@ TEST_F(ReadyFaceTest, AFaceTheWorkerCannotDecodeShowsThroughGdiplus) {
     struct Case {
         const char* what;
         UINT started; // the resource decoded ahead; 0 for none
+        bool starts;  // a worker starts for it
         UINT shown;
     };
     const Case cases[] = {
-        {"nothing decoded ahead", 0, IDP_PALETTE_40X30},
-        {"a palette image, which the worker refuses", IDP_PALETTE_40X30, IDP_PALETTE_40X30},
-        {"another resource decoded ahead", IDP_STRIP_20X80, IDP_ALPHA_40X30},
-        {"a missing resource decoded ahead", IDP_MISSING, IDP_ALPHA_40X30},
+        {"nothing decoded ahead", 0, false, IDP_PALETTE_40X30},
+        {"a palette image, whose header the decoder refuses", IDP_PALETTE_40X30, false, IDP_PALETTE_40X30},
+        {"a gamma chunk, which the worker refuses", IDP_GAMMA_40X30, true, IDP_GAMMA_40X30},
+        {"another resource decoded ahead", IDP_STRIP_20X80, true, IDP_ALPHA_40X30},
+        {"a missing resource decoded ahead", IDP_MISSING, false, IDP_ALPHA_40X30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlainWindow window({120, 120, 130, 130}, kWindowColour);
-        // A resource that is not there starts no worker at all.
+        // A resource that is not there, or one of a kind the decoder refuses, starts no worker.
         if (c.started) {
-            ASSERT_EQ(skin::StartFacePredecode(module, c.started), c.started != IDP_MISSING);
+            ASSERT_EQ(skin::StartFacePredecode(module, c.started), c.starts);
         }
         CLayeredSkin skin;
         skin.m_hWnd = window.hwnd();
