@@ -1,6 +1,7 @@
 #include "framework/wnd.h"
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,15 +13,55 @@ namespace fw {
 
 namespace {
 
-// The object bound to a window, for FromHandlePermanent; its messages reach it through our
-// link in the window's procedure chain (CWnd::LinkProc), which passes on to the procedure
-// kept in kSuperProp. The link is a plain SetWindowLongPtr subclass, as MFC's is, so that
-// binding a window loads no common-controls library: the login face is shown before that
-// library is needed at all.
-constexpr wchar_t kObjectProp[] = L"QorviSolvane.fw.object";
-constexpr wchar_t kSuperProp[] = L"QorviSolvane.fw.super";
+// Our links in windows' procedure chains (CWnd::LinkProc), by window: the object bound to
+// the window (null while the link is a pass-through, see UnsubclassWindow) and the
+// procedure below the link. A link is a plain SetWindowLongPtr subclass, as MFC's is, so
+// binding a window loads no common-controls library (the login face is shown before that
+// library is needed at all). The table is in process memory, not in window properties:
+// under Wine every property read is a round trip to the server, and each message passing
+// a link would make one. Windows of any thread; a lock guards it. An entry goes when the
+// link sees WM_NCDESTROY or leaves the chain.
+class LinkTable {
+public:
+    struct Link {
+        CWnd* object;
+        WNDPROC super;
+    };
 
-WNDPROC SuperOf(HWND hwnd) noexcept { return reinterpret_cast<WNDPROC>(::GetPropW(hwnd, kSuperProp)); }
+    Link Find(HWND hwnd) noexcept {
+        ::AcquireSRWLockShared(&m_lock);
+        const auto it = m_links.find(hwnd);
+        const Link link = it == m_links.end() ? Link{nullptr, nullptr} : it->second;
+        ::ReleaseSRWLockShared(&m_lock);
+        return link;
+    }
+    bool Set(HWND hwnd, Link link) noexcept {
+        ::AcquireSRWLockExclusive(&m_lock);
+        bool stored = true;
+        try {
+            m_links[hwnd] = link;
+        } catch (...) {
+            stored = false; // out of memory
+        }
+        ::ReleaseSRWLockExclusive(&m_lock);
+        return stored;
+    }
+    void Erase(HWND hwnd) noexcept {
+        ::AcquireSRWLockExclusive(&m_lock);
+        m_links.erase(hwnd);
+        ::ReleaseSRWLockExclusive(&m_lock);
+    }
+
+private:
+    SRWLOCK m_lock = SRWLOCK_INIT;
+    std::unordered_map<HWND, Link> m_links;
+};
+
+// Never destroyed: windows may still pass messages while static objects are destroyed.
+LinkTable& Links() {
+    static LinkTable* const table = new LinkTable;
+    return *table;
+}
 
 // One frame per message being handled on this thread; nested messages stack up.
 struct MessageFrame {
@@ -107,23 +148,26 @@ void CWnd::operator delete(CWnd* wnd, std::destroying_delete_t) noexcept {
     ::operator delete(block);
 }
 
-CWnd* CWnd::FromHandlePermanent(HWND hwnd) noexcept {
-    return hwnd ? static_cast<CWnd*>(::GetPropW(hwnd, kObjectProp)) : nullptr;
-}
+CWnd* CWnd::FromHandlePermanent(HWND hwnd) noexcept { return hwnd ? Links().Find(hwnd).object : nullptr; }
 
 BOOL CWnd::SubclassWindow(HWND hwnd) {
-    if (!hwnd || m_hWnd || FromHandlePermanent(hwnd)) return FALSE;
-    // A link left behind as a pass-through (see UnsubclassWindow) is taken up again.
-    WNDPROC super = SuperOf(hwnd);
+    if (!hwnd || m_hWnd) return FALSE;
+    const LinkTable::Link link = Links().Find(hwnd);
+    if (link.object) return FALSE;
+    // A link left behind as a pass-through (see UnsubclassWindow) is taken up again; the
+    // table holds the link before the window's procedure is changed, since the first
+    // message through it may come at once.
+    WNDPROC super = link.super;
     if (!super) {
         super = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
-        if (!super || !::SetPropW(hwnd, kSuperProp, reinterpret_cast<HANDLE>(super))) return FALSE;
+        if (!super || !Links().Set(hwnd, {this, super})) return FALSE;
         if (!::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LinkProc))) {
-            ::RemovePropW(hwnd, kSuperProp);
+            Links().Erase(hwnd);
             return FALSE;
         }
+    } else if (!Links().Set(hwnd, {this, super})) {
+        return FALSE;
     }
-    if (!::SetPropW(hwnd, kObjectProp, this)) return FALSE;
     m_hWnd = hwnd;
     m_pfnSuper = super;
     PreSubclassWindow();
@@ -133,15 +177,16 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
 HWND CWnd::UnsubclassWindow() noexcept {
     HWND hwnd = m_hWnd;
     if (!hwnd) return nullptr;
-    if (std::exchange(m_pfnSuper, nullptr)) {
+    if (const WNDPROC super = std::exchange(m_pfnSuper, nullptr)) {
         // Our link leaves the chain only while it is on top: taking it out from under a
         // procedure someone set above it with SetWindowLongPtr would cut that one out too.
         // Otherwise the link stays as a pass-through until the window goes.
         if (::GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&LinkProc)) {
-            ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SuperOf(hwnd)));
-            ::RemovePropW(hwnd, kSuperProp);
+            ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
+            Links().Erase(hwnd);
+        } else {
+            Links().Set(hwnd, {nullptr, super}); // the entry is there: nothing to allocate
         }
-        ::RemovePropW(hwnd, kObjectProp);
     }
     m_hWnd = nullptr;
     delete std::exchange(m_tempChildren, nullptr);
@@ -156,11 +201,12 @@ BOOL CWnd::DestroyWindow() {
 }
 
 LRESULT CALLBACK CWnd::LinkProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (CWnd* wnd = FromHandlePermanent(hwnd)) return RouteMessage(wnd, hwnd, msg, wp, lp);
+    const LinkTable::Link link = Links().Find(hwnd);
+    if (link.object) return RouteMessage(link.object, hwnd, msg, wp, lp);
     // A link whose object has left (see UnsubclassWindow): it passes everything on.
-    const WNDPROC super = SuperOf(hwnd);
-    if (msg == WM_NCDESTROY) ::RemovePropW(hwnd, kSuperProp);
-    return super ? ::CallWindowProcW(super, hwnd, msg, wp, lp) : ::DefWindowProcW(hwnd, msg, wp, lp);
+    if (msg == WM_NCDESTROY) Links().Erase(hwnd);
+    return link.super ? ::CallWindowProcW(link.super, hwnd, msg, wp, lp)
+                      : ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 LRESULT CWnd::RouteMessage(CWnd* wnd, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -174,7 +220,7 @@ LRESULT CWnd::RouteMessage(CWnd* wnd, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             if (CWinThread* thread = AfxGetThread(); thread && thread->m_pMainWnd == wnd)
                 thread->m_pMainWnd = nullptr;
             wnd->UnsubclassWindow();
-            ::RemovePropW(hwnd, kSuperProp); // a pass-through link has nothing more to pass on
+            Links().Erase(hwnd); // a pass-through link has nothing more to pass on
             wnd->PostNcDestroy();
         }
     } catch (...) {

@@ -49,8 +49,10 @@ public:
     }
     void DoDataExchange(fw::CDataExchange* dx) override { fw::DDX_Control(dx, 1003, ownerButton); }
 
-    RecordingButton ownerButton;
+    // Before the button: the button's window dies with the button object, and the dialog,
+    // still bound, may be asked for control colours meanwhile.
     std::vector<std::pair<int, UINT>> ctlColorCalls;
+    RecordingButton ownerButton;
 };
 
 constexpr UINT WM_PING = WM_APP + 1;
