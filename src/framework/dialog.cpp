@@ -207,19 +207,7 @@ LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
         m_bInitFailed = true;
         return FALSE;
     }
-    const BOOL result = OnInitDialog();
-    // Whatever the window left uncreated goes where the template puts it.
-    if (m_cutItems) {
-        for (std::size_t i = 0; i < m_cutItems->items.size(); ++i) {
-            if (m_cutItems->made[i]) continue;
-            const occ::TemplateControl& item = m_cutItems->items[i];
-            RECT place{item.x, item.y, item.x + item.cx, item.y + item.cy};
-            ::MapDialogRect(m_hWnd, &place);
-            CreateTemplateItem(item.id, place);
-        }
-        m_cutItems.reset();
-    }
-    return result;
+    return OnInitDialog();
 }
 
 BOOL CDialog::OnInitDialog() { return UpdateData(); }

@@ -68,8 +68,9 @@ protected:
     // template's class, text, styles and id, below its siblings, then given the dialog's
     // font. The style bits in `remove` are taken out and those in `add` put in first (as
     // ModifyStyle would right after). Call it in OnInitDialog before the base class binds
-    // the controls; an item left uncreated is made at its template place after
-    // OnInitDialog. Null when `id` is not a cut item or is made already, or creation failed.
+    // the controls, or later and bind them then (UpdateData); an item the window never
+    // makes is never made. Null when `id` is not a cut item or is made already, or
+    // creation failed.
     HWND CreateTemplateItem(UINT id, const RECT& place, DWORD remove = 0, DWORD add = 0);
 
 private:

@@ -119,8 +119,10 @@ void CGameDialog::DoDataExchange(fw::CDataExchange* dx) {
 
 BOOL CGameDialog::OnInitDialog() {
     fw::MarkStep("game: template, controls and browser");
-    CreateCaptionControls();
-    fw::MarkStep("game: caption controls made in place");
+    // The caption controls themselves follow the first paint (MakeCaptionControls); until
+    // then the window's paint draws the title bar from their art.
+    LoadCaptionButtons();
+    m_bmpTitleImage.Attach(::LoadBitmapW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_TITLE_IMAGE)));
     fw::CDialogEx::OnInitDialog();
     fw::MarkStep("game: base initialisation");
     SetWindowText(kTitle);
@@ -129,10 +131,8 @@ BOOL CGameDialog::OnInitDialog() {
     SetMaximizedGeometry();
     fw::MarkStep("game: title, texture, geometry");
 
-    // The icons, the tooltip control and the tray icon follow the first paint (FinishCreation).
-    InitCaptionBar();
-    fw::MarkStep("game: caption bar");
-
+    // The caption controls, the icons, the tooltip control and the tray icon follow the first
+    // paint (FinishCreation).
     ::RegisterHotKey(m_hWnd, m_nBossHotKeyId, 0, VK_F10);
     ::RegisterHotKey(m_hWnd, m_nFullScreenHotKeyId, 0, VK_F11);
     // Its own taskbar button from here on, although the login window owns it.
@@ -158,35 +158,46 @@ LRESULT CGameDialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 // ---------------------------------------------------------------------------------------------
 // The title bar
 
-// The caption buttons and the title image are made where the maximised window has them, as
+// The caption buttons and the title image are made where the current mode has them, as
 // SetPngImage would size each button for its strip, and the buttons already owner-drawn, as
 // CPngButton makes them, instead of being made from the template and then changed and moved
 // (each a round trip to the window system). Each new control goes below the ones before it,
 // so making them in reverse load order stacks them as raising each in load order would: the
-// button whose strip came last lies on top. The maximise button is hidden while the window
-// is maximised.
-void CGameDialog::CreateCaptionControls() {
-    LoadCaptionButtons();
-    const std::array<game::CaptionSlot, 9> slots = CaptionSlotsInLoadOrder(WorkAreaSize().cx);
+// button whose strip came last lies on top. They are made after the first paint, which
+// draws them from their art (PaintCaptionArt), or before when anything needs them sooner.
+void CGameDialog::MakeCaptionControls() {
+    if (m_bCaptionMade || !m_hWnd) return;
+    m_bCaptionMade = true;
+    RECT client{};
+    GetClientRect(&client);
+    const std::array<game::CaptionSlot, 9> slots = CaptionSlotsInLoadOrder(client.right - client.left);
     for (std::size_t i = slots.size(); i-- > 0;) {
         const game::CaptionSlot& slot = slots[i];
-        const DWORD hide = kCaptionButtonIds[i] == IDC_GAME_MAXIMIZE ? WS_VISIBLE : 0;
+        const DWORD hide = CaptionButtonShown(kCaptionButtonIds[i]) ? 0 : WS_VISIBLE;
         CreateTemplateItem(kCaptionButtonIds[i],
                            {slot.left, 0, slot.left + slot.width, game::kCaptionHeight},
                            BS_TYPEMASK | hide,
                            BS_OWNERDRAW);
     }
-    CreateTemplateItem(IDC_GAME_TITLE, {0, 0, kTitleImageWidth, game::kCaptionHeight});
+    const DWORD hideTitle = m_nWindowMode == WINDOW_MODE_FULLSCREEN ? WS_VISIBLE : 0;
+    CreateTemplateItem(IDC_GAME_TITLE, {0, 0, kTitleImageWidth, game::kCaptionHeight}, hideTitle);
+    UpdateData(); // binds them
+    InitCaptionBar();
+    fw::MarkStep("game: caption controls made");
+}
+
+bool CGameDialog::CaptionButtonShown(int id) const {
+    if (m_nWindowMode == WINDOW_MODE_FULLSCREEN) return false;
+    if (id == IDC_GAME_MAXIMIZE) return m_nWindowMode == WINDOW_MODE_NORMAL;
+    if (id == IDC_GAME_RESTORE) return m_nWindowMode != WINDOW_MODE_NORMAL;
+    return true;
 }
 
 void CGameDialog::InitCaptionBar() {
     for (CPngButton* b : CaptionButtonsInLoadOrder())
         if (b->m_pImage) b->CreateSurface();
-    fw::MarkStep("game: caption button surfaces");
-
     fw::CWnd* title = GetDlgItem(IDC_GAME_TITLE);
     if (!title) return;
-    m_bmpTitleImage.Attach(::LoadBitmapW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_TITLE_IMAGE)));
     title->ModifyStyle(0, SS_BITMAP | SS_CENTERIMAGE);
     title->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_bmpTitleImage.GetSafeHandle()));
 }
@@ -210,7 +221,7 @@ void CGameDialog::LoadCaptionButtons() {
     };
     for (const Button& b : buttons) {
         StartPngButtonGdiplus(b.button);
-        // SetPngImage's sizing and raising is done for all of them by CreateCaptionControls.
+        // SetPngImage's sizing and raising is done for all of them by MakeCaptionControls.
         b.button.LoadStrip(b.image);
     }
 }
@@ -241,6 +252,7 @@ std::array<CPngButton*, 9> CGameDialog::CaptionButtonsInLoadOrder() {
 }
 
 void CGameDialog::LayoutCaptionButtons() {
+    MakeCaptionControls();
     RECT client{};
     GetClientRect(&client);
     const std::array<game::CaptionSlot, 9> slots = CaptionSlotsInLoadOrder(client.right - client.left);
@@ -312,6 +324,10 @@ void CGameDialog::OnPaint() {
 // Each control painting itself costs a paint cycle of its own (under Wine about as much
 // as the whole window's); the window has no WS_CLIPCHILDREN, so it draws over them anyway.
 void CGameDialog::PaintCaptionControls(HDC dc) {
+    if (!m_bCaptionMade) {
+        PaintCaptionArt(dc);
+        return;
+    }
     const fw::CWnd* title = GetDlgItem(IDC_GAME_TITLE);
     const HWND top = ::GetWindow(m_hWnd, GW_CHILD);
     // Bottom to top, so that where controls overlap the upper one is drawn last.
@@ -332,6 +348,19 @@ void CGameDialog::PaintCaptionControls(HDC dc) {
         }
         if (drawn) ::ValidateRect(child, nullptr);
     }
+}
+
+// Before the caption controls are made: what they will show, where they will be, bottom to
+// top (the title image, then the buttons in load order).
+void CGameDialog::PaintCaptionArt(HDC dc) {
+    skin::CopyWholeBitmap(dc, {0, 0}, {kTitleImageWidth, game::kCaptionHeight}, m_bmpTitleImage);
+    RECT client{};
+    GetClientRect(&client);
+    const std::array<game::CaptionSlot, 9> slots = CaptionSlotsInLoadOrder(client.right - client.left);
+    const std::array<CPngButton*, 9> buttons = CaptionButtonsInLoadOrder();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (CaptionButtonShown(kCaptionButtonIds[i]))
+            buttons[i]->PaintFaceAt(dc, {slots[i].left, 0}, {slots[i].width, game::kCaptionHeight});
 }
 
 void CGameDialog::OnLButtonDown(UINT, POINT point) {
@@ -376,6 +405,7 @@ void CGameDialog::SetFullScreenGeometry() {
 }
 
 void CGameDialog::ShowCaptionControls(int nCmdShow) {
+    MakeCaptionControls();
     if (fw::CWnd* title = GetDlgItem(IDC_GAME_TITLE)) title->ShowWindow(nCmdShow);
     for (CPngButton* b : {&m_btnClose,
                           &m_btnMinimize,
@@ -533,6 +563,7 @@ LRESULT CGameDialog::OnFirstPainted(WPARAM, LPARAM) {
 void CGameDialog::FinishCreation() {
     if (m_bCreationFinished) return;
     m_bCreationFinished = true;
+    MakeCaptionControls();
     // Under Wine each icon costs a conversion for the X window's property.
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));

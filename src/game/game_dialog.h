@@ -65,9 +65,9 @@ public:
     // The boss key: hides a visible window, shows a hidden one where it was.
     void ToggleVisibility();
 
-    // What waits for the first paint (the window's icons, the tooltips, then the tray icon),
-    // done now if it has not been; nothing once done. The first paint asks for it with a
-    // posted message.
+    // What waits for the first paint (the caption controls, the window's icons, the
+    // tooltips, then the tray icon), done now if it has not been; nothing once done. The
+    // first paint asks for it with a posted message.
     void FinishCreation();
     // Takes the tray icon away for good (NIM_DELETE when it was added): neither the steps
     // after the first paint nor a restarted shell bring it back.
@@ -93,8 +93,12 @@ protected:
     void OnCancel() override {}
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
-    void CreateCaptionControls();
+    // Makes the title image and the caption buttons where the current mode has them, and
+    // binds them; once.
+    void MakeCaptionControls();
     void InitCaptionBar();
+    bool CaptionButtonShown(int id) const;
+    void PaintCaptionArt(HDC dc);
     // The title image and the caption buttons drawn by the window's own paint, as they
     // draw themselves, and then validated: one paint for the whole title bar.
     void PaintCaptionControls(HDC dc);
@@ -122,6 +126,7 @@ private:
     // The current mode's controls, geometry and button layout.
     void ApplyMode();
 
+    bool m_bCaptionMade = false;      // MakeCaptionControls has run
     bool m_bFirstPaintSeen = false;   // the first paint has posted its message
     bool m_bCreationFinished = false; // FinishCreation has run
     bool m_bTrayIconRemoved = false;  // RemoveTrayIcon has run

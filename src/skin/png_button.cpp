@@ -81,7 +81,8 @@ void CPngButton::DrawItem(DRAWITEMSTRUCT* dis) {
 
 bool CPngButton::PaintFaceAt(HDC dc, POINT at, SIZE size) const {
     if (!m_pImage || !m_hPixels) return false;
-    const bool pressed = (::SendMessageW(m_hWnd, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+    // A button whose window is not made yet shows its normal face.
+    const bool pressed = m_hWnd && (::SendMessageW(m_hWnd, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
     const skin::StripFace face = skin::FaceFor(pressed, m_bHover != FALSE);
     CopyFace(dc, at, size, skin::FaceSource(m_nImageWidth, m_nImageHeight, face));
     return true;

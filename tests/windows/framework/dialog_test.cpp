@@ -180,9 +180,9 @@ TEST_F(ModelessDialog, DeletingTheObjectDestroysTheWindow) {
     EXPECT_FALSE(::IsWindow(hwnd));
 }
 
-// Items the window places itself: cut from the template, made where and as OnInitDialog
-// says, each below the controls made before it; what it leaves is made at the template's
-// place after OnInitDialog.
+// Items the window places itself: cut from the template, made where and as the window says
+// (in OnInitDialog or later), each below the controls made before it; one it does not make
+// is not there.
 class SelfPlacingDialog : public fw::CDialogEx {
 public:
     SelfPlacingDialog() : fw::CDialogEx(kModalTemplate) {
@@ -199,6 +199,12 @@ public:
     }
     HWND madeText = nullptr, madeCancel = nullptr, secondTime = nullptr, notCut = nullptr;
     HWND notInTemplate = nullptr, ownerBeforeBase = nullptr;
+    // Made later, at the template's place.
+    HWND MakeOwner() {
+        RECT place{10, 30, 60, 44};
+        ::MapDialogRect(m_hWnd, &place);
+        return CreateTemplateItem(1003, place);
+    }
 };
 
 RECT ChildPlace(HWND child) {
@@ -228,6 +234,10 @@ TEST_F(ModelessDialog, ItemsTheWindowPlacesItselfAreMadeWhereItSays) {
     EXPECT_EQ(dlg.notCut, nullptr) << "OK stays with the dialog manager";
     EXPECT_EQ(dlg.notInTemplate, nullptr);
     EXPECT_EQ(dlg.ownerBeforeBase, nullptr) << "cut, not made by the dialog manager";
+    EXPECT_EQ(::GetDlgItem(hwnd, 1003), nullptr) << "not made by anyone yet";
+    const HWND owner = dlg.MakeOwner();
+    EXPECT_NE(owner, nullptr);
+    EXPECT_EQ(dlg.MakeOwner(), nullptr) << "made once";
     const HFONT font = reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
 
@@ -254,12 +264,7 @@ TEST_F(ModelessDialog, ItemsTheWindowPlacesItselfAreMadeWhereItSays) {
          L"Cancel",
          WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON,
          {120, 40, 200, 70}},
-        {1003,
-         ::GetDlgItem(hwnd, 1003),
-         L"Button",
-         L"Owner",
-         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW,
-         ownerPlace},
+        {1003, owner, L"Button", L"Owner", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, ownerPlace},
     };
     for (const Want& w : wants) {
         SCOPED_TRACE(w.id);

@@ -183,3 +183,37 @@ TEST_F(GameWindowTest, TheWindowPaintsItsTitleBarAsItsControlsPaintThemselves) {
     g.m_btnRefresh.m_bHover = FALSE;
     g.m_btnServer.SendMessage(BM_SETSTATE, FALSE);
 }
+
+namespace {
+
+// The first paint comes before the caption controls are made: the window draws the title
+// bar from their art. Once they are made (and each has painted itself), not one pixel of
+// the bar has changed.
+TEST_F(GameWindowTest, TheFirstPaintShowsTheTitleBarItsControlsShowOnceMade) {
+    CGameDialog* g = GetOrCreateGameDialog();
+    ASSERT_NE(g, nullptr);
+    g->ShowWindow(SW_SHOWNORMAL);
+    ::UpdateWindow(g->m_hWnd); // the first paint; its message to make the controls is queued
+    ASSERT_EQ(g->m_btnClose.m_hWnd, nullptr) << "no caption control yet";
+    RECT client{};
+    g->GetClientRect(&client);
+    const SIZE bar{client.right, game::kCaptionHeight};
+    const Pixels beforeControls = ReadBack(g->m_hWnd, bar);
+
+    ASSERT_TRUE(Pump([&] { return g->m_btnClose.m_hWnd != nullptr; }));
+    ASSERT_EQ(ShownCaptionControls(*g).size(), 9u) << "the title image and eight buttons";
+    for (HWND control : ShownCaptionControls(*g))
+        ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    PumpFor(100);
+    const Pixels withControls = ReadBack(g->m_hWnd, bar);
+
+    ASSERT_EQ(beforeControls.size(), withControls.size());
+    std::size_t differing = 0, first = 0;
+    for (std::size_t i = beforeControls.size(); i-- > 0;)
+        if (beforeControls[i] != withControls[i]) ++differing, first = i;
+    EXPECT_EQ(differing, 0u) << "first at " << first % bar.cx << "," << first / bar.cx << ": before "
+                             << std::hex << beforeControls[first] << ", with controls "
+                             << withControls[first];
+}
+
+} // namespace

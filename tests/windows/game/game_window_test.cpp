@@ -158,6 +158,24 @@ TEST_F(GameWindowTest, IsCreatedHiddenAndMaximisedWithItsHotKeys) {
     EXPECT_FALSE(game->m_browser.IsWindowVisible()) << "the page shows after its first navigation";
     EXPECT_EQ(game->m_nWindowMode, WINDOW_MODE_MAXIMIZED);
     EXPECT_TRUE(Same(ScreenRect(game->m_hWnd), ModeRect(WINDOW_MODE_MAXIMIZED)));
+    EXPECT_EQ(game->GetWindowText(), L"QorviSolvane");
+    EXPECT_EQ(::GetWindow(game->m_hWnd, GW_OWNER), login->m_hWnd);
+    EXPECT_TRUE(game->GetExStyle() & WS_EX_APPWINDOW);
+    EXPECT_FALSE(game->GetExStyle() & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(game->GetStyle() & (WS_CAPTION | WS_THICKFRAME), 0u);
+    EXPECT_NE(game->m_bmpTitleBar.GetSafeHandle(), nullptr);
+
+    EXPECT_EQ(::GetDlgItem(game->m_hWnd, IDC_GAME_TITLE), nullptr)
+        << "the caption controls follow the first paint";
+    EXPECT_EQ(game->m_btnClose.m_hWnd, nullptr);
+    EXPECT_EQ(game->SendMessage(WM_GETICON, ICON_BIG), 0) << "so do the window's icons";
+    EXPECT_EQ(game->m_nidTray.hWnd, nullptr) << "and the tray icon";
+    EXPECT_EQ(game->m_pToolTip, nullptr) << "and the tooltips";
+    EXPECT_FALSE(HotKeyIsFree(VK_F10));
+    EXPECT_FALSE(HotKeyIsFree(VK_F11));
+
+    // What the first paint's message makes, for the maximised window.
+    game->FinishCreation();
     // The window is hidden, so its controls' own visibility is in their styles.
     EXPECT_FALSE(game->m_btnMaximize.GetStyle() & WS_VISIBLE);
     EXPECT_TRUE(game->m_btnRestore.GetStyle() & WS_VISIBLE);
@@ -181,18 +199,6 @@ TEST_F(GameWindowTest, IsCreatedHiddenAndMaximisedWithItsHotKeys) {
                                 IDC_GAME_MAXIMIZE,
                                 IDC_GAME_RESTORE,
                                 IDC_GAME_CLOSE}));
-    EXPECT_EQ(game->GetWindowText(), L"QorviSolvane");
-    EXPECT_EQ(::GetWindow(game->m_hWnd, GW_OWNER), login->m_hWnd);
-    EXPECT_TRUE(game->GetExStyle() & WS_EX_APPWINDOW);
-    EXPECT_FALSE(game->GetExStyle() & WS_EX_TOOLWINDOW);
-    EXPECT_EQ(game->GetStyle() & (WS_CAPTION | WS_THICKFRAME), 0u);
-    EXPECT_NE(game->m_bmpTitleBar.GetSafeHandle(), nullptr);
-
-    EXPECT_EQ(game->SendMessage(WM_GETICON, ICON_BIG), 0) << "the window's icons follow the first paint";
-    EXPECT_EQ(game->m_nidTray.hWnd, nullptr) << "so does the tray icon";
-    EXPECT_EQ(game->m_pToolTip, nullptr) << "so do the tooltips";
-    EXPECT_FALSE(HotKeyIsFree(VK_F10));
-    EXPECT_FALSE(HotKeyIsFree(VK_F11));
 
     // Moved into normal mode and hidden again: a second call changes nothing of it.
     game->m_nWindowMode = WINDOW_MODE_NORMAL;
