@@ -179,7 +179,7 @@ void CGameDialog::MakeCaptionControls() {
                            BS_TYPEMASK | hide,
                            BS_OWNERDRAW);
     }
-    const DWORD hideTitle = m_nWindowMode == WINDOW_MODE_FULLSCREEN ? WS_VISIBLE : 0;
+    const DWORD hideTitle = game::CaptionControlsShown(m_nWindowMode).title ? 0 : WS_VISIBLE;
     CreateTemplateItem(IDC_GAME_TITLE, {0, 0, kTitleImageWidth, game::kCaptionHeight}, hideTitle);
     UpdateData(); // binds them
     InitCaptionBar();
@@ -187,10 +187,10 @@ void CGameDialog::MakeCaptionControls() {
 }
 
 bool CGameDialog::CaptionButtonShown(int id) const {
-    if (m_nWindowMode == WINDOW_MODE_FULLSCREEN) return false;
-    if (id == IDC_GAME_MAXIMIZE) return m_nWindowMode == WINDOW_MODE_NORMAL;
-    if (id == IDC_GAME_RESTORE) return m_nWindowMode != WINDOW_MODE_NORMAL;
-    return true;
+    const game::CaptionShown shown = game::CaptionControlsShown(m_nWindowMode);
+    if (id == IDC_GAME_MAXIMIZE) return shown.maximize;
+    if (id == IDC_GAME_RESTORE) return shown.restore;
+    return shown.others;
 }
 
 void CGameDialog::InitCaptionBar() {
@@ -406,23 +406,11 @@ void CGameDialog::SetFullScreenGeometry() {
 
 void CGameDialog::ShowCaptionControls(int nCmdShow) {
     MakeCaptionControls();
+    const bool show = nCmdShow == SW_SHOW;
     if (fw::CWnd* title = GetDlgItem(IDC_GAME_TITLE)) title->ShowWindow(nCmdShow);
-    for (CPngButton* b : {&m_btnClose,
-                          &m_btnMinimize,
-                          &m_btnFullScreen,
-                          &m_btnBossKey,
-                          &m_btnRefresh,
-                          &m_btnServer,
-                          &m_btnClearCache})
-        b->ShowWindow(nCmdShow);
-    if (nCmdShow == SW_SHOW) {
-        const bool normal = m_nWindowMode == WINDOW_MODE_NORMAL;
-        m_btnMaximize.ShowWindow(normal ? SW_SHOW : SW_HIDE);
-        m_btnRestore.ShowWindow(normal ? SW_HIDE : SW_SHOW);
-    } else {
-        m_btnRestore.ShowWindow(nCmdShow);
-        m_btnMaximize.ShowWindow(nCmdShow);
-    }
+    const std::array<CPngButton*, 9> buttons = CaptionButtonsInLoadOrder();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->ShowWindow(show && CaptionButtonShown(kCaptionButtonIds[i]) ? SW_SHOW : SW_HIDE);
 }
 
 game::WindowState CGameDialog::CurrentState() const {

@@ -55,8 +55,8 @@ public:
     void SetNormalGeometry();
     void SetMaximizedGeometry();
     void SetFullScreenGeometry();
-    // The title image and caption buttons, SW_SHOW or SW_HIDE; when shown, the maximise
-    // button in normal mode and the restore button otherwise.
+    // The title image and caption buttons, SW_SHOW or SW_HIDE; when shown, the buttons the
+    // current mode shows (game::CaptionControlsShown).
     void ShowCaptionControls(int nCmdShow);
     // The caption buttons at their places for the current width, in one batch.
     void LayoutCaptionButtons();

@@ -17,6 +17,12 @@ ModeAction Geometry(const WindowState& s, ModeAction action) {
 
 } // namespace
 
+CaptionShown CaptionControlsShown(int mode) {
+    if (mode == WINDOW_MODE_FULLSCREEN) return {};
+    const bool normal = mode == WINDOW_MODE_NORMAL;
+    return {.title = true, .maximize = normal, .restore = !normal, .others = true};
+}
+
 ModeStep NextModeStep(const WindowState& now, ModeTrigger trigger) {
     ModeStep step{now, ModeAction::None};
     WindowState& next = step.next;

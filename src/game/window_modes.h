@@ -40,6 +40,17 @@ struct ModeStep {
     bool operator==(const ModeStep&) const = default;
 };
 
+// The caption controls a mode shows: none in full screen; otherwise the title image and
+// every button, of maximise and restore only the one the mode needs.
+struct CaptionShown {
+    bool title = false;
+    bool maximize = false;
+    bool restore = false;
+    bool others = false; // the other seven buttons
+    bool operator==(const CaptionShown&) const = default;
+};
+CaptionShown CaptionControlsShown(int mode);
+
 // The next state and the action for `trigger` in state `now`. While the window is
 // minimised nothing is moved: a mode change waits for the restore, whose size change
 // applies the mode.

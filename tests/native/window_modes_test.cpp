@@ -69,6 +69,15 @@ TEST(WindowModes, TransitionTable) {
     }
 }
 
+TEST(WindowModes, CaptionControlsEachModeShows) {
+    using game::CaptionShown;
+    EXPECT_EQ(game::CaptionControlsShown(kFull), CaptionShown{});
+    EXPECT_EQ(game::CaptionControlsShown(kMax),
+              (CaptionShown{.title = true, .maximize = false, .restore = true, .others = true}));
+    EXPECT_EQ(game::CaptionControlsShown(kNormal),
+              (CaptionShown{.title = true, .maximize = true, .restore = false, .others = true}));
+}
+
 TEST(WindowModes, LeavingFullScreenWithF11LandsMaximisedEvenFromNormal) {
     WindowState s{kNormal, true, false};
     s = NextModeStep(s, ModeTrigger::FullScreenHotKey).next;
