@@ -4,8 +4,7 @@
 
 namespace skin {
 
-fw::UniqueGdiObject MakeTopDownDib(int width, int height, void** bits) {
-    *bits = nullptr;
+BITMAPINFO TopDownBitmapInfo(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -13,6 +12,12 @@ fw::UniqueGdiObject MakeTopDownDib(int width, int height, void** bits) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+fw::UniqueGdiObject MakeTopDownDib(int width, int height, void** bits) {
+    *bits = nullptr;
+    const BITMAPINFO info = TopDownBitmapInfo(width, height);
     fw::UniqueGdiObject dib(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0));
     if (!dib || !*bits) {
         *bits = nullptr;

@@ -10,6 +10,10 @@
 
 namespace skin {
 
+// The header of a 32-bpp top-down bitmap width x height (row y of the image is row y of
+// the bits), for CreateDIBSection and GetDIBits.
+BITMAPINFO TopDownBitmapInfo(int width, int height);
+
 // A new 32-bpp top-down DIB section (row y of the image is row y of the bits) and its bits;
 // empty, with `bits` null, when it cannot be made.
 fw::UniqueGdiObject MakeTopDownDib(int width, int height, void** bits);

@@ -15,10 +15,9 @@ namespace {
 
 // The worker writes only the bits of m_face and m_decoded, then signals m_done; the UI
 // thread reads them only after waiting for that signal, and changes the rest only while no
-// worker runs. The face
-// is taken when the signal comes, without waiting for the thread's exit (which Wine
-// serialises with the DLL loads of the starting thread); the thread is waited for before
-// the next start and at exit.
+// worker runs. The face is taken when the signal comes, without waiting for the thread's
+// exit (which Wine serialises with the DLL loads of the starting thread); the thread is
+// waited for before the next start and at exit.
 class FacePredecode {
 public:
     FacePredecode() = default;

@@ -12,6 +12,7 @@
 #include "game/caption_layout.h"
 #include "game_fixture.h"
 #include "resource.h"
+#include "skin/bitmap_paint.h"
 #include "skin/strip_faces.h"
 
 using namespace game_test;
@@ -30,14 +31,8 @@ SIZE WindowSize(HWND hwnd) {
 // window DC: `size` of it, the whole window by default.
 Pixels ReadBack(HWND hwnd, SIZE size = {}) {
     if (size.cx == 0) size = WindowSize(hwnd);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    fw::UniqueGdiObject dib(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    fw::UniqueGdiObject dib = skin::MakeTopDownDib(size.cx, size.cy, &bits);
     if (!dib) return {};
     fw::WindowDc window = fw::WindowDc::Whole(hwnd);
     fw::UniqueMemoryDc memory(::CreateCompatibleDC(window.get()));

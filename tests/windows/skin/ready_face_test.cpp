@@ -9,6 +9,7 @@
 
 #include "framework/handles.h"
 #include "skin/art_cache.h"
+#include "skin/bitmap_paint.h"
 #include "skin/face_predecode.h"
 #include "skin/layered_skin.h"
 #include "skin_test_ids.h"
@@ -25,13 +26,7 @@ constexpr COLORREF kWindowColour = RGB(0, 160, 0);
 
 // The bitmap's pixels as top-down 32-bit BGRA rows.
 std::vector<std::uint8_t> Pixels(HDC dc, HGDIOBJ bitmap, int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = skin::TopDownBitmapInfo(width, height);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
     const int rows = ::GetDIBits(
         dc, static_cast<HBITMAP>(bitmap), 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
