@@ -253,6 +253,25 @@ TEST_F(GameWindowTest, EveryTransitionDrivenAsAPlayerDoes) {
     }
 }
 
+// A mode change that comes before the first paint's message makes the caption controls
+// then, as that mode has them; the next mode lays them out as usual.
+TEST_F(GameWindowTest, AModeChangeBeforeTheFirstPaintMakesTheCaptionControlsForItsMode) {
+    CGameDialog* g = GetOrCreateGameDialog();
+    ASSERT_NE(g, nullptr);
+    g->ShowWindow(SW_SHOWNORMAL); // not painted yet
+    ASSERT_EQ(g->m_btnClose.m_hWnd, nullptr);
+    g->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GAME_FULL_SCREEN, BN_CLICKED));
+    ASSERT_NE(g->m_btnClose.m_hWnd, nullptr) << "made by the mode change";
+    EXPECT_FALSE(g->m_btnClose.GetStyle() & WS_VISIBLE) << "full screen shows no caption control";
+    EXPECT_FALSE(::GetWindowLongW(::GetDlgItem(g->m_hWnd, IDC_GAME_TITLE), GWL_STYLE) & WS_VISIBLE);
+    ASSERT_TRUE(WaitForMode(*this, *g, WINDOW_MODE_FULLSCREEN));
+    ExpectMode(*g, WINDOW_MODE_FULLSCREEN);
+
+    g->SendMessage(WM_HOTKEY, g->m_nFullScreenHotKeyId, 0); // F11
+    ASSERT_TRUE(WaitForMode(*this, *g, WINDOW_MODE_MAXIMIZED));
+    ExpectMode(*g, WINDOW_MODE_MAXIMIZED);
+}
+
 TEST_F(GameWindowTest, AResizeIsUndoneByTheMode) {
     CGameDialog& g = Enter();
     ClickAt(Centre(g.m_btnRestore.m_hWnd));
