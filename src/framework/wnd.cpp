@@ -157,15 +157,12 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
     // A link left behind as a pass-through (see UnsubclassWindow) is taken up again; the
     // table holds the link before the window's procedure is changed, since the first
     // message through it may come at once.
-    WNDPROC super = link.super;
-    if (!super) {
-        super = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
-        if (!super || !Links().Set(hwnd, {this, super})) return FALSE;
-        if (!::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LinkProc))) {
-            Links().Erase(hwnd);
-            return FALSE;
-        }
-    } else if (!Links().Set(hwnd, {this, super})) {
+    const bool newLink = !link.super;
+    const WNDPROC super =
+        newLink ? reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) : link.super;
+    if (!super || !Links().Set(hwnd, {this, super})) return FALSE;
+    if (newLink && !::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LinkProc))) {
+        Links().Erase(hwnd);
         return FALSE;
     }
     m_hWnd = hwnd;
