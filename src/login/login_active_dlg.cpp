@@ -2,10 +2,11 @@
 
 #include <exdispid.h>
 
-#include "app/game_handoff.h"
 #include "dialogs/confirm_dlg.h"
+#include "framework/app.h"
 #include "login/game_address.h"
 #include "login/login_dlg.h"
+#include "login/login_services.h"
 #include "resource.h"
 #include "skin/layered_tool.h"
 
@@ -41,7 +42,8 @@ FW_EVENTSINK_MAP(CLoginActiveDlg, fw::CDialogEx) = {
     fw::sink::Event<IDC_BROWSER, DISPID_BEFORENAVIGATE2, &CLoginActiveDlg::OnBeforeNavigate2>(),
 };
 
-CLoginActiveDlg::CLoginActiveDlg(CLoginDlg* owner) : m_pOwner(owner) {}
+// Its owner shows it, when the rule of the login windows allows (CLoginDlg).
+CLoginActiveDlg::CLoginActiveDlg(CLoginDlg* owner) : m_pOwner(owner) { m_bShowsItself = true; }
 
 CLoginActiveDlg::~CLoginActiveDlg() { m_brKey.DeleteObject(); }
 
@@ -119,5 +121,5 @@ void CLoginActiveDlg::OnBeforeNavigate2(IDispatch*, VARIANT* url, VARIANT*, VARI
     const wchar_t* text = UrlText(url);
     if (!text || !login::IsGameAddress(text)) return;
     *cancel = TRUE;
-    EnterGame(text);
+    if (auto* services = dynamic_cast<CLoginServices*>(fw::AfxGetApp())) services->EnterGame(text);
 }
