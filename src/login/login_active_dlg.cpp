@@ -68,7 +68,9 @@ BOOL CLoginActiveDlg::OnInitDialog() {
 
     InitButtons();
     ::VariantClear(&empty);
-    return TRUE;
+    // TRUE has the dialog manager give the focus to the first button, which activates this
+    // window: not while a game address that came meanwhile has given the game window the screen.
+    return LoginWindowsMayShow();
 }
 
 // The close button gets its image last and so lies above the minimise button where

@@ -19,15 +19,12 @@ void StartPageServices() {
     if (CLoginServices* services = Services()) services->StartPageServices();
 }
 
-// The one rule for the login windows: both are on the screen, the page window directly
-// above the face, unless a hand-off has given the screen to the game window; then neither
-// is, until the game is left (a server change). Every step that shows either window asks
-// here, whatever the order the start-up and the game addresses come in.
+} // namespace
+
 bool LoginWindowsMayShow() {
     const CLoginServices* services = Services();
     return !services || !services->GameHasTakenOver();
 }
-} // namespace
 
 FW_MESSAGE_MAP(CLoginDlg, fw::CDialogEx) = {
     fw::map::Paint<&CLoginDlg::OnPaint>(),
@@ -87,7 +84,9 @@ BOOL CLoginDlg::OnInitDialog() {
     fw::MarkStep("login: page window created");
     // Without its face the window is shown as the plain dialog, after its page window.
     if (!m_png.HasFace() && LoginWindowsMayShow()) ShowWindow(SW_SHOWNORMAL);
-    return TRUE;
+    // TRUE has the dialog manager set the focus, which activates this window: not while a
+    // game address that came meanwhile has given the game window the screen.
+    return LoginWindowsMayShow();
 }
 
 void CLoginDlg::CreatePageWindow() {
