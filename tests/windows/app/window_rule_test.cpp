@@ -202,16 +202,25 @@ BOOL CALLBACK FindYes(HWND hwnd, LPARAM out) {
     *reinterpret_cast<HWND*>(out) = yes;
     return FALSE;
 }
-void AnswerYesWhenAsked() {
+// What the screen showed while the question was up: the question's window and the visible
+// windows from the top down.
+struct AskedScreen {
+    HWND question = nullptr;
+    std::vector<HWND> stack;
+};
+
+void AnswerYesWhenAsked(AskedScreen* seen) {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [poll] {
+    *poll = [poll, seen] {
         HWND yes = nullptr;
         ::EnumThreadWindows(::GetCurrentThreadId(), &FindYes, reinterpret_cast<LPARAM>(&yes));
         if (!yes) {
             PostDelayed(50, *poll);
             return;
         }
-        ::PostMessageW(::GetParent(yes),
+        seen->question = ::GetParent(yes);
+        seen->stack = VisibleStack();
+        ::PostMessageW(seen->question,
                        WM_COMMAND,
                        MAKEWPARAM(IDC_CONFIRM_OK, BN_CLICKED),
                        reinterpret_cast<LPARAM>(yes));
@@ -290,12 +299,16 @@ struct WindowRule : ::testing::Test {
     void ChangeServer() {
         CGameDialog* game = g_app->m_pGameDlg;
         ASSERT_NE(game, nullptr);
-        AnswerYesWhenAsked();
+        AskedScreen asked;
+        AnswerYesWhenAsked(&asked);
         const HWND window = game->m_hWnd;
         game->PostMessage(WM_COMMAND,
                           MAKEWPARAM(IDC_GAME_SERVER, BN_CLICKED),
                           reinterpret_cast<LPARAM>(game->m_btnServer.m_hWnd));
         EXPECT_TRUE(PumpFrameworkUntil([&] { return !::IsWindow(window); }, 8000));
+        // The question lies above the game window it was asked over, and nothing else shows.
+        EXPECT_EQ(asked.stack, (std::vector<HWND>{asked.question, window}))
+            << "while asked:" << Describe(asked.stack);
     }
 
     HttpServer server;
