@@ -94,7 +94,7 @@ std::string Describe(const std::vector<HWND>& stack) {
 
 // A second sink on the login page's browser, advised after the page window's own: at the
 // control's first BeforeNavigate2 (the login page's), it runs a step from inside it.
-class FirstNavigation : public IDispatch {
+class FirstNavigation final : public IDispatch {
 public:
     FirstNavigation(IDispatch* control, std::function<void()> step) : m_step(std::move(step)) {
         IConnectionPointContainer* points = nullptr;
