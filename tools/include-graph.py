@@ -7,11 +7,13 @@ Two levels are checked:
            the quoted includes of its files. The two login windows are one module
            here: the page window is made by the skin window and, by design, drives
            its owner's move flag (CLoginActiveDlg::m_pOwner is a CLoginDlg*).
-  areas    the folders of src/ (framework, skin, browser, dialogs, ...); the launcher's
-           window areas (app, login, game) call each other by design and count as one
-           area here, so only their modules are held apart.
+  areas    the folders of src/ (framework, skin, browser, dialogs, login, game, app, ...),
+           each an area of its own: the login and game windows reach the application
+           only through the interfaces they declare (CLoginServices, CGameSession).
 The tests of an area (tests/windows/<area>, beside src) may include only that area
-and the areas it includes itself, so the framework's tests stay on the framework.
+and the areas it includes itself, so the framework's tests stay on the framework. The
+login and game windows' tests also run them under the real application object (the one
+that implements the interfaces they call), so theirs may reach the application too.
 
 Usage: include-graph.py [SRC_DIR]       check the tree (default: src beside this tool)
        include-graph.py --self-test     check that the checker finds planted circles
@@ -25,8 +27,11 @@ import tempfile
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c")
 
-# Areas that count as one in the area check.
-AREA_GROUPS = {"app": "launcher windows", "login": "launcher windows", "game": "launcher windows"}
+# Areas that count as one in the area check: none.
+AREA_GROUPS: dict = {}
+
+# Areas the tests of an area may reach besides its own reach.
+TEST_EXTRA_AREAS = {"login": {"app"}, "game": {"app"}}
 
 # Modules that count as one in the module check.
 MODULE_GROUPS = {"login/login_dlg": "login/login windows", "login/login_active_dlg": "login/login windows"}
@@ -164,7 +169,9 @@ def test_area_failures(src, areas):
     for name in sorted(os.listdir(tests)):
         if name not in src_areas:
             continue
-        allowed = reachable(areas, area_of(name))
+        allowed = set()
+        for start in {area_of(name)} | TEST_EXTRA_AREAS.get(name, set()):
+            allowed |= reachable(areas, start)
         for folder, _, names in os.walk(os.path.join(tests, name)):
             for file in sorted(n for n in names if n.endswith(SOURCE_SUFFIXES)):
                 with open(os.path.join(folder, file), encoding="utf-8", errors="replace") as f:

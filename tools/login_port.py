@@ -11,6 +11,10 @@ of digits.
       prints a loopback port free at this moment, with as many digits as the compiled one
   login_port.py copy <exe> <compiled-url> <port> <copy>
       writes <copy>: <exe> with its login address pointing at 127.0.0.1:<port>
+  login_port.py address <exe> <compiled-url> <new-url> <copy>
+      writes <copy>: <exe> with the login address <new-url>, which may be shorter than the
+      compiled one (the rest of the literal is filled with NULs; the launcher reads it as a
+      NUL-terminated string), never longer
 """
 import random
 import re
@@ -57,11 +61,26 @@ def copy(exe, url, port, out):
         f.write(data.replace(old, new))
 
 
+def address(exe, url, new_url, out):
+    old = url.encode("utf-16-le")
+    new = new_url.encode("utf-16-le")
+    if len(new) > len(old):
+        sys.exit(f"login_port: '{new_url}' is longer than the compiled '{url}'")
+    data = open(exe, "rb").read()
+    found = data.count(old)
+    if found != 1:
+        sys.exit(f"login_port: '{url}' occurs {found} times in {exe}, expected once")
+    with open(out, "wb") as f:
+        f.write(data.replace(old, new + b"\0" * (len(old) - len(new))))
+
+
 def main(argv):
     if len(argv) == 2 and argv[0] == "pick":
         print(pick(argv[1]))
     elif len(argv) == 5 and argv[0] == "copy":
         copy(argv[1], argv[2], int(argv[3]), argv[4])
+    elif len(argv) == 5 and argv[0] == "address":
+        address(argv[1], argv[2], argv[3], argv[4])
     else:
         sys.exit(__doc__)
 

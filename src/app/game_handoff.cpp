@@ -41,25 +41,27 @@ void CGameHandoff::LeaveGame() {
     // window beside this one. m_pGameDlg is cleared before the delete, so nothing reached
     // during the teardown sees a dying object.
     m_bLeaving = true;
+    m_bTookOver = false; // the way back to the login windows
     delete std::exchange(m_pGameDlg, nullptr);
     m_bLeaving = false;
 }
 
-void EnterGame(const wchar_t* url) {
-    CGameHandoff* handoff = g_handoff;
-    if (!handoff) return;
-    if (handoff->m_bLeaving) {
-        handoff->DeferEnterGame(url);
+void CGameHandoff::EnterGame(const wchar_t* url) {
+    if (m_bLeaving) {
+        DeferEnterGame(url);
         return;
     }
     // This address is newer than one still waiting from a teardown.
-    handoff->DropDeferred();
+    DropDeferred();
     CGameDialog* game = GetOrCreateGameDialog();
     // Without a game window the login windows stay as they are.
     if (!game) return;
     VARIANT empty;
     ::VariantInit(&empty);
     game->m_browser.Navigate(url, &empty, &empty, &empty, &empty);
+    // Taken over before anything is shown or hidden: the login windows' own steps (their
+    // creation may still be under way when a game address arrives) ask for it.
+    m_bTookOver = true;
     game->ShowWindow(SW_SHOWNORMAL);
     game->SetActiveWindow();
     // Hiding the skin window hides the page window with it.
@@ -87,7 +89,7 @@ void CALLBACK CGameHandoff::OnDeferredTimer(HWND, UINT, UINT_PTR timer, DWORD) n
     const std::wstring url = std::move(handoff->m_strDeferredUrl);
     handoff->m_strDeferredUrl.clear();
     try {
-        if (!url.empty()) EnterGame(url.c_str());
+        if (!url.empty()) handoff->EnterGame(url.c_str());
     } catch (...) {
         // Nothing crosses the message loop; the login windows stay as they are.
     }

@@ -23,9 +23,10 @@ constexpr wchar_t kRegistryKey[] = L"应用程序向导生成的本地应用程�
 
 CLoginApp& LoginApp() { return *static_cast<CLoginApp*>(fw::AfxGetApp()); }
 
+// The one way back from the game: LeaveGame has ended the game's hold on the screen.
 void CLoginApp::ReturnToLogin() {
     fw::CWnd* main = fw::AfxGetMainWnd();
-    if (!main) return;
+    if (!main || GameHasTakenOver()) return;
     main->ShowWindow(SW_SHOWNORMAL);
     main->SetActiveWindow();
     auto* login = dynamic_cast<CLoginDlg*>(main);

@@ -4,12 +4,11 @@
 
 #include "app/game_handoff.h"
 #include "framework/app.h"
-#include "login/login_services.h"
 
 class CImpIDispatch;
 
-// The game window's part (m_pGameDlg, LeaveGame) comes from CGameHandoff.
-class CLoginApp : public fw::CWinApp, public CGameHandoff, public CLoginServices {
+// The game window's part (m_pGameDlg, LeaveGame, EnterGame) comes from CGameHandoff.
+class CLoginApp : public fw::CWinApp, public CGameHandoff {
     FW_DECLARE_MESSAGE_MAP()
 
 public:

@@ -1,6 +1,8 @@
 #include "framework/dialog.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -116,6 +118,7 @@ HWND CDialog::CreateFromTemplate(HWND owner) {
     m_occState.reset();
     if (ControlHost* host = GetControlHost())
         tmpl = host->PreCreateDialog(module, m_nIDHelp, tmpl, size, m_occState);
+    if (m_bShowsItself) tmpl = WithoutVisibleStyle(tmpl, size);
     m_bInitFailed = false;
     CDialog* outer = std::exchange(t_creating, this);
     HWND hwnd =
@@ -137,6 +140,28 @@ INT_PTR CALLBACK CDialog::StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
         if (msg == WM_INITDIALOG) return RouteMessage(dialog, hwnd, msg, wp, lp);
     }
     return FALSE;
+}
+
+// The dialog manager shows a template with WS_VISIBLE once WM_INITDIALOG has returned,
+// whatever the dialog's code did meanwhile; a copy without it leaves the showing to the code.
+const DLGTEMPLATE* CDialog::WithoutVisibleStyle(const DLGTEMPLATE* tmpl, std::size_t size) {
+    // The style is the first DWORD of a plain template and the fourth of an extended one.
+    const auto* words = reinterpret_cast<const WORD*>(tmpl);
+    const std::size_t styleAt = words[0] == 1 && words[1] == 0xFFFF ? 12 : 0;
+    if (size < styleAt + sizeof(DWORD)) return tmpl;
+    DWORD style = 0;
+    std::memcpy(&style, reinterpret_cast<const std::uint8_t*>(tmpl) + styleAt, sizeof(style));
+    if (!(style & WS_VISIBLE)) return tmpl;
+    try {
+        std::vector<DWORD> copy((size + 3) / 4, 0);
+        std::memcpy(copy.data(), tmpl, size);
+        style &= ~static_cast<DWORD>(WS_VISIBLE);
+        std::memcpy(reinterpret_cast<std::uint8_t*>(copy.data()) + styleAt, &style, sizeof(style));
+        m_hiddenTemplate = std::move(copy);
+        return reinterpret_cast<const DLGTEMPLATE*>(m_hiddenTemplate.data());
+    } catch (...) {
+        return tmpl; // out of memory: shown at the end of creation, as the template says
+    }
 }
 
 const DLGTEMPLATE* CDialog::CutItemsPlacedByWindow(HINSTANCE module, const DLGTEMPLATE* tmpl,
@@ -234,7 +259,10 @@ INT_PTR CDialog::DoModal() {
     m_bContinueModal = true;
     m_nModalResult = -1;
     if (CreateFromTemplate(owner)) {
-        if (m_bContinueModal && !::IsWindowVisible(m_hWnd)) ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
+        // A dialog that shows itself may have been hidden on purpose during its creation (the
+        // login window, when a game address came meanwhile): the run leaves it as it is.
+        if (m_bContinueModal && !m_bShowsItself && !::IsWindowVisible(m_hWnd))
+            ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
         PumpMessagesWhile([this] { return m_bContinueModal && m_hWnd; });
         // Hide before the owner is enabled again, so activation returns to the owner.
         if (m_hWnd)

@@ -57,6 +57,11 @@ protected:
 
     CWnd* m_pParentWnd = nullptr;
 
+    // The dialog's own code decides when it is shown: the template's WS_VISIBLE is not
+    // applied at the end of creation, and the modal run does not show the dialog when its
+    // loop starts. Set before Create or DoModal.
+    bool m_bShowsItself = false;
+
     // Template items this window creates itself, straight at places it works out as it
     // starts, instead of having them made at the template's place and then moving them
     // (every window operation is a round trip to the window system). They are cut out of
@@ -80,11 +85,13 @@ private:
     void OnOkCommand() { OnOK(); }
     void OnCancelCommand() { OnCancel(); }
     HWND CreateFromTemplate(HWND owner);
+    const DLGTEMPLATE* WithoutVisibleStyle(const DLGTEMPLATE* tmpl, std::size_t size);
     const DLGTEMPLATE* CutItemsPlacedByWindow(HINSTANCE module, const DLGTEMPLATE* tmpl, std::size_t& size);
     static INT_PTR CALLBACK StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
     std::unique_ptr<DialogControls> m_occState;
     std::unique_ptr<CutItems> m_cutItems;
+    std::vector<DWORD> m_hiddenTemplate; // the template without WS_VISIBLE (m_bShowsItself)
     bool m_bInitFailed = false;
     bool m_bModal = false;
     bool m_bContinueModal = false;

@@ -2,10 +2,11 @@
 
 #include <exdispid.h>
 
-#include "app/game_handoff.h"
 #include "dialogs/confirm_dlg.h"
+#include "framework/app.h"
 #include "login/game_address.h"
 #include "login/login_dlg.h"
+#include "login/login_services.h"
 #include "resource.h"
 #include "skin/layered_tool.h"
 
@@ -41,7 +42,8 @@ FW_EVENTSINK_MAP(CLoginActiveDlg, fw::CDialogEx) = {
     fw::sink::Event<IDC_BROWSER, DISPID_BEFORENAVIGATE2, &CLoginActiveDlg::OnBeforeNavigate2>(),
 };
 
-CLoginActiveDlg::CLoginActiveDlg(CLoginDlg* owner) : m_pOwner(owner) {}
+// Its owner shows it, when the rule of the login windows allows (CLoginDlg).
+CLoginActiveDlg::CLoginActiveDlg(CLoginDlg* owner) : m_pOwner(owner) { m_bShowsItself = true; }
 
 CLoginActiveDlg::~CLoginActiveDlg() { m_brKey.DeleteObject(); }
 
@@ -66,7 +68,9 @@ BOOL CLoginActiveDlg::OnInitDialog() {
 
     InitButtons();
     ::VariantClear(&empty);
-    return TRUE;
+    // TRUE has the dialog manager give the focus to the first button, which activates this
+    // window: not while a game address that came meanwhile has given the game window the screen.
+    return LoginWindowsMayShow();
 }
 
 // The close button gets its image last and so lies above the minimise button where
@@ -119,5 +123,5 @@ void CLoginActiveDlg::OnBeforeNavigate2(IDispatch*, VARIANT* url, VARIANT*, VARI
     const wchar_t* text = UrlText(url);
     if (!text || !login::IsGameAddress(text)) return;
     *cancel = TRUE;
-    EnterGame(text);
+    if (auto* services = dynamic_cast<CLoginServices*>(fw::AfxGetApp())) services->EnterGame(text);
 }

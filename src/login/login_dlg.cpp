@@ -12,11 +12,19 @@ constexpr wchar_t kTitle[] = L"QorviSolvane";
 
 bool HasLiveWindow(const fw::CWnd* wnd) { return wnd && ::IsWindow(wnd->m_hWnd); }
 
+CLoginServices* Services() { return dynamic_cast<CLoginServices*>(fw::AfxGetApp()); }
+
 // Without an application that defers them (a test's own set-up), they are already running.
 void StartPageServices() {
-    if (auto* services = dynamic_cast<CLoginServices*>(fw::AfxGetApp())) services->StartPageServices();
+    if (CLoginServices* services = Services()) services->StartPageServices();
 }
+
 } // namespace
+
+bool LoginWindowsMayShow() {
+    const CLoginServices* services = Services();
+    return !services || !services->GameHasTakenOver();
+}
 
 FW_MESSAGE_MAP(CLoginDlg, fw::CDialogEx) = {
     fw::map::Paint<&CLoginDlg::OnPaint>(),
@@ -34,6 +42,9 @@ FW_MESSAGE_MAP(CLoginDlg, fw::CDialogEx) = {
 FW_EVENTSINK_MAP(CLoginDlg, fw::CDialogEx) = {};
 
 CLoginDlg::CLoginDlg(fw::CWnd*) : fw::CDialogEx(IDD_LOGIN_SKIN, nullptr) {
+    // Shown by its own steps below, each holding the rule; neither the template's visible
+    // style nor the modal run shows it.
+    m_bShowsItself = true;
     m_hIcon = ::LoadIconW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
 }
 
@@ -62,7 +73,7 @@ BOOL CLoginDlg::OnInitDialog() {
         MoveWindow(static_cast<int>(at.x), static_cast<int>(at.y), width, height, TRUE);
         m_png.UpdateLayered();
         fw::MarkStep("login: face applied (UpdateLayered)");
-        ShowWindow(SW_SHOWNORMAL);
+        if (LoginWindowsMayShow()) ShowWindow(SW_SHOWNORMAL);
         fw::MarkStep("login: face shown");
     }
     // After the face: under Wine each icon costs a conversion for the X window's property.
@@ -71,7 +82,11 @@ BOOL CLoginDlg::OnInitDialog() {
     fw::MarkStep("login: icons set");
     CreatePageWindow();
     fw::MarkStep("login: page window created");
-    return TRUE;
+    // Without its face the window is shown as the plain dialog, after its page window.
+    if (!m_png.HasFace() && LoginWindowsMayShow()) ShowWindow(SW_SHOWNORMAL);
+    // TRUE has the dialog manager set the focus, which activates this window: not while a
+    // game address that came meanwhile has given the game window the screen.
+    return LoginWindowsMayShow();
 }
 
 void CLoginDlg::CreatePageWindow() {
@@ -85,7 +100,9 @@ void CLoginDlg::CreatePageWindow() {
         GetWindowRect(&self);
         m_pActiveDlg->MoveWindow(self.left, self.top, self.right - self.left, self.bottom - self.top, TRUE);
     }
-    m_pActiveDlg->ShowWindow(SW_SHOWNORMAL);
+    // A game address may have come while the page window was being made (its first
+    // navigation starts there): then it stays hidden.
+    if (LoginWindowsMayShow()) m_pActiveDlg->ShowWindow(SW_SHOWNORMAL);
     // The page window, shown last, took the activation; the skin window has it, as when it
     // is shown after the page window, and the page window stays above it.
     if (IsWindowVisible()) {
@@ -130,7 +147,8 @@ void CLoginDlg::MovePageWindowOntoThis() {
 // Hidden and shown with this window; minimising is left to the system (the page is owned).
 void CLoginDlg::OnShowWindow(BOOL show, UINT) {
     Default();
-    if (HasLiveWindow(m_pActiveDlg)) m_pActiveDlg->ShowWindow(show ? SW_SHOWNORMAL : SW_HIDE);
+    if (HasLiveWindow(m_pActiveDlg))
+        m_pActiveDlg->ShowWindow(show && LoginWindowsMayShow() ? SW_SHOWNORMAL : SW_HIDE);
 }
 
 // The page window must be seen above this one. Wine's X11 driver can leave this window's
@@ -155,7 +173,9 @@ LRESULT CLoginDlg::OnSetFocus(WPARAM, LPARAM) {
 // Hidden and shown again without activation: the one way Wine restacks the page window's
 // X window above this one. On Windows the page window already lies there.
 void CLoginDlg::RestackPageWindowAbove() {
-    if (!HasLiveWindow(m_pActiveDlg) || !m_pActiveDlg->IsWindowVisible() || IsIconic()) return;
+    if (!HasLiveWindow(m_pActiveDlg) || !m_pActiveDlg->IsWindowVisible() || IsIconic() ||
+        !LoginWindowsMayShow())
+        return;
     constexpr UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
     ::SetWindowPos(m_pActiveDlg->m_hWnd, nullptr, 0, 0, 0, 0, keep | SWP_HIDEWINDOW);
     ::SetWindowPos(m_pActiveDlg->m_hWnd, nullptr, 0, 0, 0, 0, keep | SWP_SHOWWINDOW);
@@ -168,7 +188,8 @@ void CLoginDlg::OnSize(UINT type, int, int) {
     if (!HasLiveWindow(m_pActiveDlg)) return;
     if (type == SIZE_MINIMIZED)
         m_pActiveDlg->ShowWindow(SW_HIDE);
-    else if (type == SIZE_RESTORED && IsWindowVisible() && !m_pActiveDlg->IsWindowVisible()) {
+    else if (type == SIZE_RESTORED && IsWindowVisible() && !m_pActiveDlg->IsWindowVisible() &&
+             LoginWindowsMayShow()) {
         MovePageWindowOntoThis();
         m_pActiveDlg->ShowWindow(SW_SHOWNA);
     }

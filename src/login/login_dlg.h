@@ -9,6 +9,12 @@
 
 class CLoginActiveDlg;
 
+// The one rule for the login windows: both are on the screen, the page window directly
+// above the face, unless a hand-off has given the screen to the game window; then neither
+// is, nor takes the activation, until the game is left (a server change). Every step that
+// shows either window asks here, whatever order the start-up and the game addresses come in.
+bool LoginWindowsMayShow();
+
 class CLoginDlg : public fw::CDialogEx {
     FW_DECLARE_MESSAGE_MAP()
     FW_DECLARE_EVENTSINK_MAP()

@@ -1,15 +1,24 @@
-// What the login window asks of the application before it creates its page window: the
-// services only the page needs (the common controls for its buttons and tooltips, OLE for
-// its browser control, GDI+ for its image buttons).
-// They start after the face is on the screen, since loading them takes longer than showing
-// it. The application object implements it, and the window reaches it through AfxGetApp, so
-// the login windows' files never include the application's.
+// What the login windows ask of the application: the services only the page window needs,
+// and the hand-off to the game window. The application object implements it, and the
+// windows reach it through AfxGetApp, so the login windows' files include nothing of the
+// application's or the game window's.
 #pragma once
 
 class CLoginServices {
 public:
-    // Starts them once; later calls do nothing.
+    // Starts what only the page window needs (the common controls for its buttons and
+    // tooltips, OLE for its browser control, GDI+ for its image buttons) once; later calls
+    // do nothing. The login window asks for them after its face is on the screen, since
+    // loading them takes longer than showing it.
     virtual void StartPageServices() = 0;
+
+    // The hand-off from the login page: opens url in the game window, shows and activates
+    // it and hides both login windows. Without a game window the login windows stay.
+    virtual void EnterGame(const wchar_t* url) = 0;
+
+    // True from a hand-off that showed the game window until the game is left (a server
+    // change). Meanwhile no step shows a login window: every step that shows one asks here.
+    virtual bool GameHasTakenOver() const = 0;
 
 protected:
     CLoginServices() = default;

@@ -7,8 +7,10 @@
 #include <exdispid.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/occ_site.h"
@@ -353,6 +355,136 @@ TEST_F(LoginHandOff, ASubFrameNavigationToAGameAddressIsHandedOffToo) {
         }
         dlg.PostMessage(WM_CLOSE);
     });
+}
+
+} // namespace
+} // namespace login_test
+
+namespace login_test {
+namespace {
+
+// Thread timers (no window) as the loop retrieves them: how often each one fired.
+std::map<UINT_PTR, int> g_threadTimers;
+HHOOK g_timerHook = nullptr;
+// A thread message posted with this id runs g_postedStep as the loop takes it: posted
+// messages come before timers.
+constexpr UINT kRunPostedStep = WM_APP + 7;
+std::function<void()> g_postedStep;
+LRESULT CALLBACK CountThreadTimers(int code, WPARAM wp, LPARAM lp) {
+    const auto* msg = reinterpret_cast<const MSG*>(lp);
+    if (code == HC_ACTION && wp == PM_REMOVE && msg->message == kRunPostedStep && !msg->hwnd && g_postedStep)
+        std::exchange(g_postedStep, nullptr)();
+    if (code == HC_ACTION && wp == PM_REMOVE && msg->message == WM_TIMER && !msg->hwnd)
+        ++g_threadTimers[msg->wParam];
+    return ::CallNextHookEx(g_timerHook, code, wp, lp);
+}
+
+// Runs a step right after a window has handled a message of a kind.
+std::function<void(const CWPRETSTRUCT&)> g_afterMessage;
+HHOOK g_afterHook = nullptr;
+LRESULT CALLBACK AfterMessage(int code, WPARAM wp, LPARAM lp) {
+    if (code == HC_ACTION && g_afterMessage) g_afterMessage(*reinterpret_cast<const CWPRETSTRUCT*>(lp));
+    return ::CallNextHookEx(g_afterHook, code, wp, lp);
+}
+
+// The slips a teardown can hide: the address kept during it must give way to a newer one,
+// its timer must fire once, and nothing may make a game window while the old one dies.
+TEST_F(LoginHandOff, TheAddressKeptDuringATeardownGivesWayToANewerOneAndItsTimerFiresOnce) {
+    ASSERT_TRUE(server.listening());
+    g_timerHook = ::SetWindowsHookExW(WH_GETMESSAGE, &CountThreadTimers, nullptr, ::GetCurrentThreadId());
+    g_afterHook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, &AfterMessage, nullptr, ::GetCurrentThreadId());
+    ASSERT_TRUE(g_timerHook && g_afterHook);
+    Run([&](CLoginDlg& dlg) {
+        CLoginActiveDlg& page = *dlg.m_pActiveDlg;
+        CGameDialog* first = EnterFirstGame(page);
+        ASSERT_NE(first, nullptr);
+        IDispatch* sink = page.m_browser.m_pCtrlSite->GetEventSink();
+        const std::wstring older = server.Url(L"/older?client=1");
+        const std::wstring newer = server.Url(L"/newer?client=1");
+
+        // While the window dies: an address arrives (it waits), and nothing makes a window.
+        CGameDialog* madeDuringTeardown = nullptr;
+        int windowsAtDestroy = -1;
+        testing_support::DestroyWatch watch(first->m_hWnd, [&] {
+            VARIANT_BOOL cancel = VARIANT_FALSE;
+            FireBeforeNavigate2(sink, older.c_str(), nullptr, &cancel);
+            madeDuringTeardown = GetOrCreateGameDialog();
+            windowsAtDestroy = GameWindowCount();
+        });
+        // The server change shows the login window again; right after it, before the kept
+        // address's timer, the login page hands over a newer address.
+        bool newerFired = false, posted = false;
+        g_afterMessage = [&](const CWPRETSTRUCT& m) {
+            if (posted || m.hwnd != dlg.m_hWnd || m.message != WM_SHOWWINDOW || !m.wParam) return;
+            posted = true;
+            g_postedStep = [&] {
+                newerFired = true;
+                VARIANT_BOOL cancel = VARIANT_FALSE;
+                FireBeforeNavigate2(sink, newer.c_str(), nullptr, &cancel);
+            };
+            ::PostThreadMessageW(::GetCurrentThreadId(), kRunPostedStep, 0, 0);
+        };
+        bool asked = false;
+        AnswerYesWhenAsked(&asked);
+        g_threadTimers.clear();
+        first->PostMessage(WM_COMMAND,
+                           MAKEWPARAM(IDC_GAME_SERVER, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(first->m_btnServer.m_hWnd));
+        ASSERT_TRUE(PumpFrameworkUntil([&] { return watch.destroyed() > 0 && newerFired; }, 8000));
+        g_afterMessage = nullptr;
+        EXPECT_EQ(madeDuringTeardown, nullptr) << "no game window is made while the old one dies";
+        EXPECT_EQ(windowsAtDestroy, 1);
+        EXPECT_TRUE(newerFired);
+
+        EXPECT_EQ(RequestsFor("/newer?client=1"), 1u);
+        PumpFramework(500);
+        EXPECT_EQ(server.CountOf("/older?client=1"), 0u) << "the older address came back after the newer one";
+        ASSERT_NE(app.m_pGameDlg, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(app.m_pGameDlg->m_hWnd));
+        EXPECT_TRUE(LoginWindowsHidden(dlg));
+        EXPECT_EQ(GameWindowCount(), 1);
+        dlg.PostMessage(WM_CLOSE);
+    });
+    ::UnhookWindowsHookEx(g_afterHook);
+    ::UnhookWindowsHookEx(g_timerHook);
+    for (const auto& [timer, count] : g_threadTimers)
+        EXPECT_LE(count, 1) << "thread timer " << timer << " kept firing";
+}
+
+// Once the teardown is over, the kept address opens the fresh window, and its timer fires
+// once, not on every idle moment of the rest of the run.
+TEST_F(LoginHandOff, TheTimerThatOpensAKeptAddressFiresOnce) {
+    ASSERT_TRUE(server.listening());
+    g_timerHook = ::SetWindowsHookExW(WH_GETMESSAGE, &CountThreadTimers, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(g_timerHook, nullptr);
+    Run([&](CLoginDlg& dlg) {
+        CLoginActiveDlg& page = *dlg.m_pActiveDlg;
+        CGameDialog* first = EnterFirstGame(page);
+        ASSERT_NE(first, nullptr);
+        IDispatch* sink = page.m_browser.m_pCtrlSite->GetEventSink();
+        const std::wstring kept = server.Url(L"/kept?client=1");
+        testing_support::DestroyWatch watch(first->m_hWnd, [&] {
+            VARIANT_BOOL cancel = VARIANT_FALSE;
+            FireBeforeNavigate2(sink, kept.c_str(), nullptr, &cancel);
+        });
+        bool asked = false;
+        AnswerYesWhenAsked(&asked);
+        first->PostMessage(WM_COMMAND,
+                           MAKEWPARAM(IDC_GAME_SERVER, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(first->m_btnServer.m_hWnd));
+        ASSERT_TRUE(PumpFrameworkUntil([&] { return watch.destroyed() > 0; }, 8000));
+        g_threadTimers.clear();
+        EXPECT_EQ(RequestsFor("/kept?client=1"), 1u) << "opened from the kept address";
+        PumpFramework(500);
+        int fired = 0;
+        for (const auto& [timer, count] : g_threadTimers) {
+            EXPECT_LE(count, 1) << "thread timer " << timer << " kept firing";
+            fired += count;
+        }
+        EXPECT_GE(fired, 1) << "the kept address was opened by its timer";
+        dlg.PostMessage(WM_CLOSE);
+    });
+    ::UnhookWindowsHookEx(g_timerHook);
 }
 
 } // namespace
