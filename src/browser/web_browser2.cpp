@@ -18,8 +18,6 @@ FW_IMPLEMENT_DYNAMIC(CWebBrowser2, fw::CWnd)
 
 CWebBrowser2::~CWebBrowser2() = default;
 
-const CLSID& CWebBrowser2::GetClsid() { return kWebBrowserClsid; }
-
 BOOL CWebBrowser2::Create(const wchar_t*, const wchar_t*, DWORD style, const RECT& rect, fw::CWnd* parent,
                           UINT id, void*) {
     if (!parent) return FALSE;

@@ -14,9 +14,6 @@ public:
     CWebBrowser2() = default;
     ~CWebBrowser2() override;
 
-    // The WebBrowser control's class id.
-    static const CLSID& GetClsid();
-
     // Creates a WebBrowser control without persisted state as child `id` of `parent`.
     // The class name and the create context are not used.
     virtual BOOL Create(const wchar_t* className, const wchar_t* windowName, DWORD style, const RECT& rect,

@@ -55,9 +55,9 @@ BOOL CConfirmDlg::OnInitDialog() {
 
     // Both texts are sized for the panel's pixels, not for the screen's scaling.
     skin::CreateArtPointFont(m_fontTitle, 120, L"Arial");
-    m_staticTitle.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_fontTitle)), TRUE);
+    m_staticTitle.SetFont(m_fontTitle, TRUE);
     skin::CreateArtDialogFont(m_fontText, m_hWnd);
-    m_staticText.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_fontText)), TRUE);
+    m_staticText.SetFont(m_fontText, TRUE);
 
     const ModeTexts& texts = m_nMode == CONFIRM_CHANGE_SERVER ? kChangeServer : kExitGame;
     m_staticTitle.SetWindowText(texts.title);

@@ -20,7 +20,6 @@ void ReportDelayLoadFailures() noexcept;
 class CModulePin {
 public:
     explicit CModulePin(const wchar_t* dll) noexcept : m_module(::LoadLibraryW(dll)) {}
-    bool Loaded() const noexcept { return static_cast<bool>(m_module); }
 
 private:
     UniqueModule m_module;

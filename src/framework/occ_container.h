@@ -37,7 +37,6 @@ public:
 
     HWND GetHostWindow() const override;
     CWnd* GetHostWnd() const noexcept override { return m_pWnd; }
-    IOleInPlaceActiveObject* GetActiveObject() const noexcept { return m_pActiveObject.get(); }
 
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;

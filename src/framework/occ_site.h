@@ -67,7 +67,6 @@ public:
     IDispatch* GetControlDispatch();
     // What the control is advised of: the site's sink for its event interface.
     IDispatch* GetEventSink() noexcept { return &m_xEventSink; }
-    const IID& GetEventIid() const noexcept { return m_iidEvents; }
 
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;

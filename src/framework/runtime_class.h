@@ -6,12 +6,6 @@ namespace fw {
 struct CRuntimeClass {
     const char* m_lpszClassName;
     const CRuntimeClass* m_pBaseClass;
-
-    bool IsDerivedFrom(const CRuntimeClass* base) const {
-        for (const CRuntimeClass* c = this; c; c = c->m_pBaseClass)
-            if (c == base) return true;
-        return false;
-    }
 };
 
 } // namespace fw

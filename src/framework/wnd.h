@@ -47,8 +47,8 @@ public:
     static CWnd* FromHandlePermanent(HWND hwnd) noexcept;
 
     // Binds this object to an existing window and routes its messages through the tables
-    // (a link in the window's common-controls subclass chain, so other subclasses may come
-    // and go above or below it in any order).
+    // (a link in the window's procedure chain, kept with the object in a table by window
+    // handle, so other subclasses may come and go above or below it in any order).
     BOOL SubclassWindow(HWND hwnd);
     HWND UnsubclassWindow() noexcept;
     virtual BOOL DestroyWindow();

@@ -20,7 +20,6 @@ public:
     void OnWindowMessage(UINT msg);
     // NIM_DELETE when the icon was added; neither Add nor a restarted shell brings it back.
     void Remove();
-    bool Removed() const { return m_bRemoved; }
     // The record as Add filled it (all zero before).
     const NOTIFYICONDATAW& Record() const { return m_nidTray; }
 

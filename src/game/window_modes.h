@@ -17,11 +17,12 @@ enum class ModeTrigger {
     ToggleVisibility, // F10, the boss-key button, double-click on the tray icon
 };
 
-// The window as the modes see it. A minimised window counts as visible.
+// The window as the modes see it, read from the window each time (a new window is
+// maximised and hidden). A minimised window counts as visible.
 struct WindowState {
-    int mode = WINDOW_MODE_MAXIMIZED;
-    bool visible = false;
-    bool minimized = false;
+    int mode;
+    bool visible;
+    bool minimized;
     bool operator==(const WindowState&) const = default;
 };
 

@@ -14,6 +14,11 @@ TEST(ExtendedLengthPath, AbsolutePathsTakeTheFormTheSystemPassesOnUnchanged) {
         {L"C:\\Users\\p\\Cookies", L"\\\\?\\C:\\Users\\p\\Cookies"},
         {L"c:\\x.\\y ", L"\\\\?\\c:\\x.\\y "}, // trailing dots and spaces stay
         {L"C:\\", L"\\\\?\\C:\\"},
+        // Every drive letter, the first and last of both cases too (Z: is a common home drive).
+        {L"A:\\a", L"\\\\?\\A:\\a"},
+        {L"a:\\a", L"\\\\?\\a:\\a"},
+        {L"Z:\\Home\\p.", L"\\\\?\\Z:\\Home\\p."},
+        {L"z:\\Home\\p ", L"\\\\?\\z:\\Home\\p "},
         {L"C:/a//b\\\\c\\", L"\\\\?\\C:\\a\\b\\c"},
         {L"C:\\a\\.\\b\\..\\c", L"\\\\?\\C:\\a\\c"},
         {L"C:\\..\\a", L"\\\\?\\C:\\a"},
@@ -29,6 +34,11 @@ TEST(ExtendedLengthPath, AbsolutePathsTakeTheFormTheSystemPassesOnUnchanged) {
         {L"a\\b", L"a\\b"},
         {L"\\a", L"\\a"},
         {L"C:a", L"C:a"},
+        // The characters beside the letters are no drives.
+        {L"@:\\a", L"@:\\a"},
+        {L"[:\\a", L"[:\\a"},
+        {L"`:\\a", L"`:\\a"},
+        {L"{:\\a", L"{:\\a"},
         {L"", L""},
     };
     for (const Case& c : cases) {

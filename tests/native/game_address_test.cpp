@@ -71,6 +71,9 @@ TEST(GameAddress, OnlyWebAddressesWithAHostQualify) {
         {L"http://?client=1", false},
         {L"http://#client=1", false},
         {L"http:\\\\g.example\\play?client=1", false},
+        // A backslash right after the scheme's slashes is no host either.
+        {L"http://\\\\g.example/play?client=1", false},
+        {L"https://\\g.example\\play?gameClient=pc", false},
         {L"https://", false},
         {L"http://g.example/file:///C:/x?client=1", true},
     };

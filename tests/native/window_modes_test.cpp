@@ -15,13 +15,6 @@ constexpr int kFull = WINDOW_MODE_FULLSCREEN;
 constexpr int kMax = WINDOW_MODE_MAXIMIZED;
 constexpr int kNormal = WINDOW_MODE_NORMAL;
 
-TEST(WindowModes, ANewWindowIsMaximisedAndHidden) {
-    const WindowState fresh;
-    EXPECT_EQ(fresh.mode, kMax);
-    EXPECT_FALSE(fresh.visible);
-    EXPECT_FALSE(fresh.minimized);
-}
-
 TEST(WindowModes, TransitionTable) {
     struct Case {
         WindowState now;

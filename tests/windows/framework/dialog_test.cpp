@@ -1,6 +1,7 @@
 // Modal and modeless dialogs from templates, nested modal loops and WM_QUIT.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,45 +34,48 @@ struct AppFixture : ::testing::Test {
 
 using ModalDialog = AppFixture;
 
-TEST_F(ModalDialog, EndsWithTheResultItsHandlerGives) {
-    for (int result : {IDOK, IDCANCEL, 42}) {
-        TestDialog dlg;
-        PostDelayed(50, [&] { dlg.EndDialog(result); });
-        EXPECT_EQ(dlg.DoModal(), result);
-        EXPECT_EQ(dlg.initCalls, 1);
-        EXPECT_EQ(dlg.m_hWnd, nullptr) << "the window is destroyed when DoModal returns";
-    }
-}
-
-TEST_F(ModalDialog, OkAndCancelButtonsEndIt) {
-    for (int id : {IDOK, IDCANCEL}) {
-        TestDialog dlg;
-        PostDelayed(50, [&] {
+// Every way out of a modal run gives its own result, and DoModal returns only once the
+// window is gone.
+TEST_F(ModalDialog, EachWayOutEndsItWithItsResult) {
+    const auto click = [](int id) {
+        return [id](TestDialog& dlg) {
             ::SendMessageW(dlg.m_hWnd,
                            WM_COMMAND,
                            MAKEWPARAM(id, BN_CLICKED),
                            reinterpret_cast<LPARAM>(::GetDlgItem(dlg.m_hWnd, id)));
-        });
-        EXPECT_EQ(dlg.DoModal(), id);
-    }
-}
-
-TEST_F(ModalDialog, EscapeAndEnterKeysGoThroughTheDialogManager) {
-    for (auto [key, expected] : {std::pair{VK_ESCAPE, IDCANCEL}, std::pair{VK_RETURN, IDOK}}) {
-        TestDialog dlg;
-        PostDelayed(100, [&, key = key] {
-            // Queued keyboard input reaches the loop like a key press would.
+        };
+    };
+    // Queued keyboard input reaches the loop like a key press would, through the dialog manager.
+    const auto key = [](WPARAM vk) {
+        return [vk](TestDialog& dlg) {
             HWND focus = ::GetFocus();
-            ::PostMessageW(focus ? focus : dlg.m_hWnd, WM_KEYDOWN, static_cast<WPARAM>(key), 1);
-        });
-        EXPECT_EQ(dlg.DoModal(), expected);
+            ::PostMessageW(focus ? focus : dlg.m_hWnd, WM_KEYDOWN, vk, 1);
+        };
+    };
+    const auto end = [](int result) { return [result](TestDialog& dlg) { dlg.EndDialog(result); }; };
+    struct Case {
+        const char* what;
+        std::function<void(TestDialog&)> action;
+        int result;
+    };
+    const Case cases[] = {
+        {"EndDialog(IDOK)", end(IDOK), IDOK},
+        {"EndDialog(IDCANCEL)", end(IDCANCEL), IDCANCEL},
+        {"EndDialog(42)", end(42), 42},
+        {"OK button", click(IDOK), IDOK},
+        {"Cancel button", click(IDCANCEL), IDCANCEL},
+        {"Esc", key(VK_ESCAPE), IDCANCEL},
+        {"Enter", key(VK_RETURN), IDOK},
+        {"WM_CLOSE", [](TestDialog& dlg) { ::PostMessageW(dlg.m_hWnd, WM_CLOSE, 0, 0); }, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDialog dlg;
+        PostDelayed(100, [&] { c.action(dlg); });
+        EXPECT_EQ(dlg.DoModal(), c.result);
+        EXPECT_EQ(dlg.initCalls, 1);
+        EXPECT_EQ(dlg.m_hWnd, nullptr) << "the window is destroyed when DoModal returns";
     }
-}
-
-TEST_F(ModalDialog, ClosingItGivesCancel) {
-    TestDialog dlg;
-    PostDelayed(50, [&] { ::PostMessageW(dlg.m_hWnd, WM_CLOSE, 0, 0); });
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 TEST_F(ModalDialog, DisablesItsOwnerWhileRunning) {

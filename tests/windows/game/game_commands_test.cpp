@@ -13,6 +13,7 @@
 
 #include "browser/fake_control.h"
 #include "framework/event_sink.h"
+#include "framework/module_state.h"
 #include "framework/occ_site.h"
 #include "game_fixture.h"
 #include "login/login_active_dlg.h"
@@ -226,13 +227,15 @@ TEST_F(GameWindowTest, IconsTooltipsAndTrayIconComeRightAfterTheFirstPaint) {
     EXPECT_EQ(icon(ICON_BIG), g->m_hIcon);
     EXPECT_EQ(icon(ICON_SMALL), g->m_hIcon);
     const NOTIFYICONDATAW& nid = g->m_tray.Record();
-    EXPECT_EQ(nid.cbSize, 956u);
-    EXPECT_EQ(nid.hWnd, g->m_hWnd);
-    EXPECT_EQ(nid.uID, 128u);
-    EXPECT_EQ(nid.uFlags, 7u);
-    EXPECT_EQ(nid.uCallbackMessage, 0x0465u);
-    EXPECT_NE(nid.hIcon, nullptr);
     EXPECT_STREQ(nid.szTip, L"QorviSolvane");
+    EXPECT_EQ(nid.hIcon, ::LoadIconW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME)))
+        << "the tray shows the application's icon";
+    // What the shell does with the record it was given: its callback, for its id, to its
+    // window, reaches the window's tray handler (a double-click hides the window).
+    ::SendMessageW(nid.hWnd, nid.uCallbackMessage, nid.uID, WM_LBUTTONDBLCLK);
+    EXPECT_FALSE(g->IsWindowVisible()) << "the shell's notifications reach the tray handler";
+    ::SendMessageW(nid.hWnd, nid.uCallbackMessage, nid.uID, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(g->IsWindowVisible());
     ASSERT_NE(g->m_caption.ToolTip(), nullptr);
     const HWND tip = g->m_caption.ToolTip()->m_hWnd;
     EXPECT_TRUE(::IsWindow(tip));

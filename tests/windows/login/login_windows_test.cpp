@@ -217,52 +217,57 @@ TEST_F(LoginWindows, EitherWindowLeadsAMoveAndTheOtherFollowsWithoutEcho) {
     });
 }
 
-TEST_F(LoginWindows, DraggingTheFaceMovesBothWindows) {
-    Run([&](CLoginDlg& dlg) {
-        HWND skin = dlg.m_hWnd;
-        HWND page = dlg.m_pActiveDlg->m_hWnd;
-        const RECT before = ScreenRect(skin);
+// A press on either window's visible surface and a drag move the pair as one.
+TEST_F(LoginWindows, DraggingEitherWindowsSurfaceMovesBothWindows) {
+    struct Case {
+        const char* what;
+        bool pageSurface; // the press lands on a spot the page window paints itself
+        POINT at;         // on the face
+        POINT by;
+    };
+    const Case cases[] = {
         // A point of the face's left panel, where the page window is key-coloured. The
         // screen lets the press through to the face; under Wine the page window may take
         // it instead (its input follows the window order, not the key): either way the
         // pair moves as one.
-        const POINT start = OnFace(dlg, 380, 250);
-        EXPECT_EQ(::SendMessageW(skin, WM_NCHITTEST, 0, MAKELPARAM(start.x, start.y)), HTCAPTION);
-        Drag(start, {start.x - 60, start.y - 40});
-        PumpFrameworkUntil([&] { return ScreenRect(skin).left == before.left - 60; }, 3000);
-        const RECT after = ScreenRect(skin);
-        EXPECT_EQ(after.left, before.left - 60);
-        EXPECT_EQ(after.top, before.top - 40);
-        EXPECT_TRUE(SameRect(ScreenRect(page), after));
-        dlg.PostMessage(WM_CLOSE);
-    });
-}
-
-TEST_F(LoginWindows, DraggingThePageWindowsOwnSurfaceMovesBothWindows) {
-    Run([&](CLoginDlg& dlg) {
-        HWND skin = dlg.m_hWnd;
-        HWND page = dlg.m_pActiveDlg->m_hWnd;
+        {"the face", false, {380, 250}, {-60, -40}},
         // The page window is key-coloured everywhere outside its controls; a spot of it
         // painted in another colour is its own visible surface until its next repaint.
-        {
-            fw::WindowDc dc = fw::WindowDc::Client(page);
-            const RECT spot{300, 300, 340, 340};
-            FillSolid(dc.get(), spot, RGB(200, 30, 30));
-        }
-        PumpFramework(200);
-        const POINT start = OnFace(dlg, 320, 320);
-        EXPECT_EQ(::SendMessageW(page, WM_NCHITTEST, 0, MAKELPARAM(start.x, start.y)), HTCAPTION);
-        EXPECT_FALSE(dlg.m_bSkinLeads);
-        const RECT before = ScreenRect(skin);
-        Drag(start, {start.x + 50, start.y + 20});
-        PumpFrameworkUntil([&] { return ScreenRect(skin).left == before.left + 50; }, 3000);
-        const RECT after = ScreenRect(skin);
-        EXPECT_EQ(after.left, before.left + 50);
-        EXPECT_EQ(after.top, before.top + 20);
-        EXPECT_TRUE(SameRect(ScreenRect(page), after));
-        EXPECT_FALSE(dlg.m_bSkinLeads) << "the page window led the move";
-        dlg.PostMessage(WM_CLOSE);
-    });
+        {"the page window's own surface", true, {320, 320}, {50, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run([&](CLoginDlg& dlg) {
+            HWND skin = dlg.m_hWnd;
+            HWND page = dlg.m_pActiveDlg->m_hWnd;
+            if (c.pageSurface) {
+                {
+                    fw::WindowDc dc = fw::WindowDc::Client(page);
+                    const RECT spot{c.at.x - 20, c.at.y - 20, c.at.x + 20, c.at.y + 20};
+                    FillSolid(dc.get(), spot, RGB(200, 30, 30));
+                }
+                PumpFramework(200);
+            }
+            const POINT start = OnFace(dlg, c.at.x, c.at.y);
+            EXPECT_EQ(
+                ::SendMessageW(c.pageSurface ? page : skin, WM_NCHITTEST, 0, MAKELPARAM(start.x, start.y)),
+                HTCAPTION);
+            if (c.pageSurface) {
+                EXPECT_FALSE(dlg.m_bSkinLeads);
+            }
+            const RECT before = ScreenRect(skin);
+            Drag(start, {start.x + c.by.x, start.y + c.by.y});
+            PumpFrameworkUntil([&] { return ScreenRect(skin).left == before.left + c.by.x; }, 3000);
+            const RECT after = ScreenRect(skin);
+            EXPECT_EQ(after.left, before.left + c.by.x);
+            EXPECT_EQ(after.top, before.top + c.by.y);
+            EXPECT_TRUE(SameRect(ScreenRect(page), after));
+            if (c.pageSurface) {
+                EXPECT_FALSE(dlg.m_bSkinLeads) << "the page window led the move";
+            }
+            dlg.PostMessage(WM_CLOSE);
+        });
+    }
 }
 
 TEST_F(LoginWindows, HitTestsAnswerCaptionForTheirOwnSurface) {

@@ -321,6 +321,11 @@ TEST(ResourceIcon, GroupHoldsSixteenThirtyTwoAndFortyEightPixelImages) {
 
 // ---------------------------------------------------------------------------
 // Dialog templates
+//
+// What the windows rely on: the ids the code binds, each item's class, text and styles, the
+// order (the initial stacking), the fonts and the windows' own styles. The rectangles are
+// left to the screenshots: the windows place and size themselves and their controls when
+// they start, so a rectangle here would only repeat the resource script.
 
 struct ExpectedItem {
     DWORD id;
@@ -328,14 +333,12 @@ struct ExpectedItem {
     const wchar_t* text;
     DWORD style;
     DWORD exStyle;
-    short x, y, cx, cy;
 };
 
 struct ExpectedDialog {
     UINT id;
     DWORD style;
     DWORD exStyle;
-    short cx, cy;
     WORD pointSize;
     WORD weight;
     BYTE charset;
@@ -344,14 +347,13 @@ struct ExpectedDialog {
 };
 
 constexpr DWORD kCaptionButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD kTextStatic = WS_CHILD | WS_VISIBLE | WS_GROUP;
 
 const std::vector<ExpectedDialog>& ExpectedDialogs() {
     static const std::vector<ExpectedDialog> dialogs = {
         {IDD_LOGIN_SKIN,
          WS_POPUP | WS_VISIBLE | DS_SETFONT | DS_FIXEDSYS | DS_3DLOOK,
          WS_EX_APPWINDOW,
-         561,
-         386,
          9,
          0,
          DEFAULT_CHARSET,
@@ -360,112 +362,78 @@ const std::vector<ExpectedDialog>& ExpectedDialogs() {
         {IDD_GAME,
          WS_POPUP | WS_SYSMENU | DS_SETFONT | DS_FIXEDSYS | DS_3DLOOK,
          WS_EX_APPWINDOW | WS_EX_TOOLWINDOW,
-         256,
-         110,
          8,
          400,
          DEFAULT_CHARSET,
          L"MS Shell Dlg",
          {
-             {1000, kWebBrowserClsid, L"", WS_CHILD | WS_TABSTOP, 0, 7, 71, 441, 192},
-             {1002, L"STATIC", L"Static", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTERIMAGE, 0, 7, 7, 96, 13},
-             {1001, L"BUTTON", L"X", kCaptionButton, 0, 428, 7, 20, 14},
-             {1009, L"BUTTON", L"max", kCaptionButton, 0, 407, 7, 20, 14},
-             {1003, L"BUTTON", L"-", kCaptionButton, 0, 388, 7, 20, 14},
-             {1004, L"BUTTON", L"full", kCaptionButton, 0, 349, 7, 36, 14},
-             {1005, L"BUTTON", L"boss", kCaptionButton, 0, 311, 7, 36, 14},
-             {1007, L"BUTTON", L"refresh", kCaptionButton, 0, 239, 7, 36, 14},
-             {1008, L"BUTTON", L"server", kCaptionButton, 0, 203, 7, 36, 14},
-             {1006, L"BUTTON", L"clean", kCaptionButton, 0, 277, 7, 36, 14},
-             {1011, L"BUTTON", L"normal", kCaptionButton, 0, 183, 7, 20, 14},
+             {IDC_BROWSER, kWebBrowserClsid, L"", WS_CHILD | WS_TABSTOP, 0},
+             // No SS_NOTIFY: clicks on the title image fall through to the window (drag).
+             {IDC_GAME_TITLE, L"STATIC", L"Static", kTextStatic | SS_CENTERIMAGE, 0},
+             {IDC_GAME_CLOSE, L"BUTTON", L"X", kCaptionButton, 0},
+             {IDC_GAME_MAXIMIZE, L"BUTTON", L"max", kCaptionButton, 0},
+             {IDC_GAME_MINIMIZE, L"BUTTON", L"-", kCaptionButton, 0},
+             {IDC_GAME_FULL_SCREEN, L"BUTTON", L"full", kCaptionButton, 0},
+             {IDC_GAME_BOSS_KEY, L"BUTTON", L"boss", kCaptionButton, 0},
+             {IDC_GAME_REFRESH, L"BUTTON", L"refresh", kCaptionButton, 0},
+             {IDC_GAME_SERVER, L"BUTTON", L"server", kCaptionButton, 0},
+             {IDC_GAME_CLEAR_CACHE, L"BUTTON", L"clean", kCaptionButton, 0},
+             {IDC_GAME_RESTORE, L"BUTTON", L"normal", kCaptionButton, 0},
          }},
         {IDD_LOGIN_PAGE,
          WS_POPUP | WS_VISIBLE | DS_SETFONT | DS_FIXEDSYS | DS_3DLOOK,
          0,
-         387,
-         333,
          9,
          0,
          DEFAULT_CHARSET,
          L"MS Shell Dlg",
          {
-             {1005,
+             // Transparent over the key-coloured page window, so the strips' alpha shows it.
+             {IDC_LOGIN_CLOSE,
               L"BUTTON",
               L"",
               WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_BITMAP | BS_LEFT,
-              WS_EX_TRANSPARENT,
-              366,
-              0,
-              14,
-              16},
-             {1006,
+              WS_EX_TRANSPARENT},
+             {IDC_LOGIN_MIN,
               L"BUTTON",
               L"",
               WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_BITMAP,
-              WS_EX_TRANSPARENT,
-              347,
-              0,
-              13,
-              14},
-             {1000, kWebBrowserClsid, L"", WS_CHILD, 0, 0, 17, 372, 265},
+              WS_EX_TRANSPARENT},
+             {IDC_BROWSER, kWebBrowserClsid, L"", WS_CHILD, 0},
          }},
         {IDD_CONFIRM,
          WS_POPUP | WS_VISIBLE | WS_SYSMENU | DS_SETFONT | DS_3DLOOK,
          0,
-         256,
-         110,
          10,
          400,
          GB2312_CHARSET,
          L"宋体",
          {
-             {1002,
-              L"STATIC",
-              L"Static",
-              WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER,
-              WS_EX_TRANSPARENT,
-              35,
-              7,
-              76,
-              9},
-             {1008, L"BUTTON", L"Button1", kCaptionButton, 0, 18, 35, 50, 14},
-             {1009, L"BUTTON", L"Button2", kCaptionButton, 0, 80, 35, 50, 14},
-             {1003,
-              L"STATIC",
-              L"确定要退出游戏吗？",
-              WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER,
-              WS_EX_TRANSPARENT,
-              16,
-              17,
-              110,
-              24},
+             {IDC_CONFIRM_TITLE, L"STATIC", L"Static", kTextStatic | SS_CENTER, WS_EX_TRANSPARENT},
+             {IDC_CONFIRM_OK, L"BUTTON", L"Button1", kCaptionButton, 0},
+             {IDC_CONFIRM_CANCEL, L"BUTTON", L"Button2", kCaptionButton, 0},
+             {IDC_CONFIRM_TEXT, L"STATIC", L"确定要退出游戏吗？", kTextStatic | SS_CENTER, WS_EX_TRANSPARENT},
          }},
         {IDD_CLEAN_CACHE,
          WS_POPUP | WS_VISIBLE | DS_SETFONT | DS_3DLOOK,
          0,
-         256,
-         111,
          10,
          400,
          GB2312_CHARSET,
          L"宋体",
          {
-             {1002,
+             {IDC_CLEAN_TEXT,
               L"STATIC",
               L"缓存清理中,请稍后(按ESC取消)...",
-              WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT,
-              WS_EX_TRANSPARENT,
-              64,
-              65,
-              123,
-              9},
-             {1009, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 0, 105, 29, 35, 28},
+              kTextStatic | SS_LEFT,
+              WS_EX_TRANSPARENT},
+             {IDC_CLEAN_FRAME, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 0},
          }},
     };
     return dialogs;
 }
 
-TEST(ResourceDialogs, MatchTheWindowsTheyDescribe) {
+TEST(ResourceDialogs, StylesFontsAndTheItemsTheWindowsBind) {
     for (const auto& want : ExpectedDialogs()) {
         SCOPED_TRACE("template " + std::to_string(want.id));
         const auto parsed = ParseDialogEx(ResourceBytes(RT_DIALOG, want.id));
@@ -473,10 +441,6 @@ TEST(ResourceDialogs, MatchTheWindowsTheyDescribe) {
         const auto& got = *parsed;
         EXPECT_EQ(got.style, want.style) << std::hex << got.style;
         EXPECT_EQ(got.exStyle, want.exStyle) << std::hex << got.exStyle;
-        EXPECT_EQ(got.x, 0);
-        EXPECT_EQ(got.y, 0);
-        EXPECT_EQ(got.cx, want.cx);
-        EXPECT_EQ(got.cy, want.cy);
         EXPECT_TRUE(got.menu.empty());
         EXPECT_TRUE(got.cls.empty());
         EXPECT_TRUE(got.title.empty()) << "no caption text";
@@ -496,8 +460,6 @@ TEST(ResourceDialogs, MatchTheWindowsTheyDescribe) {
             EXPECT_EQ(g.text, w.text);
             EXPECT_EQ(g.style, w.style) << std::hex << g.style;
             EXPECT_EQ(g.exStyle, w.exStyle) << std::hex << g.exStyle;
-            EXPECT_EQ((std::array<short, 4>{g.x, g.y, g.cx, g.cy}),
-                      (std::array<short, 4>{w.x, w.y, w.cx, w.cy}));
             EXPECT_EQ(g.extraBytes, 0);
         }
     }

@@ -2,6 +2,7 @@
 // from the screen over a coloured window lying behind them.
 #include <gtest/gtest.h>
 
+#include "framework/handles.h"
 #include "skin/layered_skin.h"
 #include "skin/layered_tool.h"
 #include "support/screen.h"
@@ -19,23 +20,43 @@ constexpr RECT kBackdropRect{100, 100, 400, 300};
 
 LONG ExStyle(HWND hwnd) { return ::GetWindowLongW(hwnd, GWL_EXSTYLE); }
 
-template <typename Pfn> Pfn User32Function(const char* name) {
-    return reinterpret_cast<Pfn>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), name)));
-}
+// One table for the process, and each of its functions does its job on a real window.
+TEST(UpdateLayeredToolTest, OneTableWhoseFunctionsActOnWindows) {
+    UpdateLayeredTool* tool = GetUpdateLayeredTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(GetUpdateLayeredTool(), tool);
+    ASSERT_NE(tool->m_pfnSetLayeredWindowAttributes, nullptr);
+    ASSERT_NE(tool->m_pfnUpdateLayeredWindow, nullptr);
 
-TEST(UpdateLayeredToolTest, OneTableWithUser32sFunctions) {
-    UpdateLayeredTool* first = GetUpdateLayeredTool();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(GetUpdateLayeredTool(), first);
-    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-    EXPECT_EQ(first->m_hUser32, user32);
-    EXPECT_EQ(first->m_pfnUpdateLayeredWindow,
-              User32Function<UpdateLayeredTool::PfnUpdateLayeredWindow>("UpdateLayeredWindow"));
-    EXPECT_EQ(first->m_pfnSetLayeredWindowAttributes,
-              User32Function<UpdateLayeredTool::PfnSetLayeredWindowAttributes>("SetLayeredWindowAttributes"));
-    EXPECT_NE(first->m_pfnUpdateLayeredWindow, nullptr);
-    EXPECT_NE(first->m_pfnSetLayeredWindowAttributes, nullptr);
+    PlainWindow keyed({300, 300, 340, 330}, kWindowColour, WS_EX_LAYERED);
+    ASSERT_TRUE(tool->m_pfnSetLayeredWindowAttributes(keyed.hwnd(), kMagenta, 200, LWA_COLORKEY | LWA_ALPHA));
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(::GetLayeredWindowAttributes(keyed.hwnd(), &key, &alpha, &flags));
+    EXPECT_EQ(key, kMagenta);
+    EXPECT_EQ(alpha, 200);
+    EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY | LWA_ALPHA));
+
+    // Given a 17 x 13 surface at (310, 320), the window takes that place and size.
+    PlainWindow skinned({300, 300, 340, 330}, kWindowColour, WS_EX_LAYERED);
+    fw::UniqueMemoryDc memory(::CreateCompatibleDC(nullptr));
+    const BITMAPINFO info{{sizeof(BITMAPINFOHEADER), 17, -13, 1, 32, BI_RGB, 0, 0, 0, 0, 0}, {}};
+    void* bits = nullptr;
+    fw::UniqueGdiObject surface(::CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    ASSERT_TRUE(surface);
+    fw::SelectGuard selected(memory.get(), surface.get());
+    POINT at{310, 320}, from{0, 0};
+    SIZE size{17, 13};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(tool->m_pfnUpdateLayeredWindow(
+        skinned.hwnd(), nullptr, &at, &size, memory.get(), &from, 0, &blend, ULW_ALPHA));
+    RECT placed{};
+    ::GetWindowRect(skinned.hwnd(), &placed);
+    EXPECT_EQ(placed.left, 310);
+    EXPECT_EQ(placed.top, 320);
+    EXPECT_EQ(placed.right - placed.left, 17);
+    EXPECT_EQ(placed.bottom - placed.top, 13);
 }
 
 struct LayeredTest : ::testing::Test {
