@@ -1,4 +1,5 @@
 list(APPEND LAUNCHER_PORTABLE_SOURCES
+  src/browser/document_mode.cpp
   src/browser/executable_name.cpp
 )
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "framework/handles.h"
@@ -171,14 +172,26 @@ TEST_F(BrowserFeatures, ARenamedCopyRegistersItsNewNameAndNoOther) {
     EXPECT_FALSE(ValueExists(builtName)) << "the copy wrote the built file's name";
 }
 
-// What stood under the launcher's name before it started, and whether it must write.
+// What stood under the launcher's name before it started.
 struct Existing {
     const char* what;
     DWORD type;
-    std::wstring text; // REG_SZ
-    DWORD number;      // REG_DWORD
-    bool rewritten;
+    std::vector<BYTE> bytes; // any type but REG_DWORD
+    DWORD number;            // REG_DWORD
 };
+
+std::vector<BYTE> StringBytes(const std::wstring& text) {
+    const auto* first = reinterpret_cast<const BYTE*>(text.c_str());
+    return {first, first + (text.size() + 1) * sizeof(wchar_t)};
+}
+
+// The number's little-endian bytes, padded with zeros to `size`.
+std::vector<BYTE> NumberBytes(DWORD number, std::size_t size = sizeof(DWORD)) {
+    std::vector<BYTE> bytes(size);
+    for (std::size_t i = 0; i < sizeof(DWORD); ++i)
+        bytes[i] = static_cast<BYTE>(number >> (8 * i));
+    return bytes;
+}
 
 void PrintTo(const Existing& e, std::ostream* os) { *os << e.what; }
 
@@ -186,7 +199,9 @@ struct ExistingValue : BrowserFeatures, ::testing::WithParamInterface<Existing> 
 
 // A write changes the key's last-write time and signals a change notification on it; the
 // notification is asked for before the launcher starts and looked at after it has ended.
-TEST_P(ExistingValue, IsRewrittenOnlyWhenItDiffers) {
+// (That an equal value is not written again is checked natively, document_mode_test.cpp:
+// Wine's server drops a write of identical data without a notification.)
+TEST_P(ExistingValue, IsReplacedByTheLaunchersNumber) {
     const Existing& existing = GetParam();
     const std::wstring name = UniqueExeName(L"Existing Value");
     cleanup.names = {name};
@@ -207,8 +222,8 @@ TEST_P(ExistingValue, IsRewrittenOnlyWhenItDiffers) {
                                    name.c_str(),
                                    0,
                                    existing.type,
-                                   reinterpret_cast<const BYTE*>(existing.text.c_str()),
-                                   static_cast<DWORD>((existing.text.size() + 1) * sizeof(wchar_t))),
+                                   existing.bytes.data(),
+                                   static_cast<DWORD>(existing.bytes.size())),
                   ERROR_SUCCESS);
     fw::UniqueKernelHandle changed(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     ASSERT_EQ(::RegNotifyChangeKeyValue(key.get(), FALSE, REG_NOTIFY_CHANGE_LAST_SET, changed.get(), TRUE),
@@ -220,14 +235,16 @@ TEST_P(ExistingValue, IsRewrittenOnlyWhenItDiffers) {
     ASSERT_FALSE(run.report.empty()) << "the launcher's windows did not come up";
     EXPECT_EQ(run.report.at("value_when_up"), kModeAsReported);
     // The launcher has ended: whatever it wrote has been written.
-    EXPECT_EQ(::WaitForSingleObject(changed.get(), 0) == WAIT_OBJECT_0, existing.rewritten);
+    EXPECT_EQ(::WaitForSingleObject(changed.get(), 0), static_cast<DWORD>(WAIT_OBJECT_0))
+        << "nothing was written";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExistingValue,
-    ::testing::Values(Existing{"EqualNumber", REG_DWORD, L"", kMode, false},
-                      Existing{"OtherNumber", REG_DWORD, L"", 7000, true},
-                      Existing{"SameDigitsAsText", REG_SZ, std::to_wstring(kMode), 0, true}),
+    ::testing::Values(Existing{"OtherNumber", REG_DWORD, {}, 7000},
+                      Existing{"SameDigitsAsText", REG_SZ, StringBytes(std::to_wstring(kMode)), 0},
+                      Existing{"SameNumberAsBinary", REG_BINARY, NumberBytes(kMode), 0},
+                      Existing{"SameNumberAsQword", REG_QWORD, NumberBytes(kMode, 8), 0}),
     [](const ::testing::TestParamInfo<Existing>& test) { return std::string(test.param.what); });
 
 TEST_F(BrowserFeatures, ABuildWithoutTheSettingsLeavesTheRegistryAndTheSoundsAlone) {
