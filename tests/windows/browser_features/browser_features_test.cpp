@@ -323,10 +323,10 @@ TEST_F(BrowserFeatures, ARegistryThatRefusesTheWriteChangesNothingElse) {
     {
         LockedKey lock;
         ASSERT_TRUE(lock.locked());
-        UniqueKey probe;
         HKEY opened = nullptr;
-        ASSERT_NE(::RegOpenKeyExW(HKEY_CURRENT_USER, kEmulationKey, 0, KEY_SET_VALUE, &opened), ERROR_SUCCESS)
-            << "the lock does not refuse writes here";
+        const LSTATUS open = ::RegOpenKeyExW(HKEY_CURRENT_USER, kEmulationKey, 0, KEY_SET_VALUE, &opened);
+        UniqueKey writable(open == ERROR_SUCCESS ? opened : nullptr);
+        ASSERT_EQ(open, ERROR_ACCESS_DENIED) << "the lock does not refuse writes here";
         run = RunLauncher(copy.path(), name);
     }
 
