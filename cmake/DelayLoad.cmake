@@ -17,7 +17,7 @@
 #
 # No worker thread may be the first to call into one of these DLLs: the thread that
 # starts a worker loads what the worker needs first (fw::CModulePin).
-set(LAUNCHER_DELAYED_LIBS comctl32 gdiplus ole32 oleaut32 shell32 shlwapi wininet ws2_32)
+set(LAUNCHER_DELAYED_LIBS advapi32 comctl32 gdiplus ole32 oleaut32 shell32 shlwapi urlmon wininet ws2_32)
 
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
   set(LAUNCHER_DLLTOOL_MACHINE i386:x86-64)

@@ -3,8 +3,20 @@ enable_language(RC)
 
 set(LAUNCHER_WIN_DEFINITIONS UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601
     LAUNCHER_LOGIN_URL=L"${LAUNCHER_LOGIN_URL}")
-set(LAUNCHER_SYSTEM_LIBS gdiplus ole32 oleaut32 uuid comctl32 wininet shell32 shlwapi
+set(LAUNCHER_SYSTEM_LIBS gdiplus ole32 oleaut32 uuid comctl32 wininet shell32 shlwapi urlmon
     user32 gdi32 advapi32 kernel32 ws2_32)
+# The embedded browser's settings reach only the file that reads them
+# (src/browser/browser_build_settings.cpp): a change rebuilds that file alone.
+if(LAUNCHER_QUIET_NAVIGATION)
+  set(LAUNCHER_BROWSER_SETTINGS LAUNCHER_QUIET_NAVIGATION=1)
+else()
+  set(LAUNCHER_BROWSER_SETTINGS LAUNCHER_QUIET_NAVIGATION=0)
+endif()
+if(NOT LAUNCHER_DOCUMENT_MODE STREQUAL "")
+  list(APPEND LAUNCHER_BROWSER_SETTINGS LAUNCHER_DOCUMENT_MODE=${LAUNCHER_DOCUMENT_MODE})
+endif()
+set_source_files_properties(src/browser/browser_build_settings.cpp PROPERTIES
+    COMPILE_DEFINITIONS "${LAUNCHER_BROWSER_SETTINGS}")
 
 # The version resource takes the project version (four numbers; a missing one is 0).
 foreach(part MAJOR MINOR PATCH TWEAK)

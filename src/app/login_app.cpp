@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/app_services.h"
+#include "browser/browser_features.h"
 #include "browser/custom_occ_manager.h"
 #include "browser/imp_idispatch.h"
 #include "framework/step_profile.h"
@@ -58,6 +59,7 @@ void CLoginApp::StartPageServices() {
     fw::AfxOleInit();
     Gdiplus::GdiplusStartupInput gdiplusInput; // version 1, no callback, nothing suppressed
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr);
+    browser::ApplyBrowserFeatures(browser::BuiltBrowserFeatureSettings()); // before the first browser control
     fw::MarkStep("app: page services started");
 }
 
