@@ -145,6 +145,26 @@ TEST(PngDecode, BothColourTypesThroughEveryFilterAndEveryBlockType) {
     EXPECT_TRUE(seen[0] && seen[1] && seen[2]) << "stored, fixed and dynamic blocks were all decoded";
 }
 
+// Pseudo-random pixels, where the predictors wrap around and the Paeth predictor's ties
+// (left against above, above against upper left) come up, through every filter.
+TEST(PngDecode, NoisyPixelsThroughEveryFilter) {
+    constexpr std::uint32_t width = 64, height = 48;
+    Bytes pixels(width * height * 4);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : pixels) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 16);
+    }
+    for (std::uint8_t filter = 0; filter <= 4; ++filter) {
+        SCOPED_TRACE("filter " + std::to_string(filter));
+        const Bytes png = Png(Header(width, height, 8, 6),
+                              Compress(FilterRows(pixels, width * 4, 4, filter), Blocks::Dynamic));
+        skin::BgraImage image;
+        ASSERT_TRUE(skin::DecodePng(png.data(), png.size(), image));
+        EXPECT_EQ(image.pixels, ExpectedBgra(pixels, 4));
+    }
+}
+
 TEST(PngDecode, MixedFiltersSplitDataAndLongMatchesOfALargerImage) {
     constexpr std::uint32_t width = 300, height = 200;
     Bytes pixels(width * height * 4);
