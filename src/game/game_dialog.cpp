@@ -171,10 +171,11 @@ void CGameDialog::MakeCaptionControls() {
     RECT client{};
     GetClientRect(&client);
     const std::array<game::CaptionSlot, 9> slots = CaptionSlotsInLoadOrder(client.right - client.left);
-    // In a shown window each new control shows and paints itself on its own, a round of the
-    // window system each (under Wine most of the controls' cost). With the window's redraw
-    // off they are made as in a hidden window; one redraw afterwards paints the window and
-    // them together (the window's paint draws the shown controls itself).
+    // In a shown window each new control shows and paints itself on its own, and so does
+    // each change to one, a round of the window system each (under Wine most of the
+    // controls' cost). With the window's redraw off they are made, bound and given their
+    // images as in a hidden window; one redraw afterwards paints the window and them
+    // together (the window's paint draws the shown controls itself).
     const bool shown = (GetStyle() & WS_VISIBLE) != 0;
     if (shown) SendMessage(WM_SETREDRAW, FALSE);
     for (std::size_t i = slots.size(); i-- > 0;) {
@@ -187,12 +188,12 @@ void CGameDialog::MakeCaptionControls() {
     }
     const DWORD hideTitle = game::CaptionControlsShown(m_nWindowMode).title ? 0 : WS_VISIBLE;
     CreateTemplateItem(IDC_GAME_TITLE, {0, 0, kTitleImageWidth, game::kCaptionHeight}, hideTitle);
+    UpdateData(); // binds them
+    InitCaptionBar();
     if (shown) {
         SendMessage(WM_SETREDRAW, TRUE);
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
-    UpdateData(); // binds them
-    InitCaptionBar();
     fw::MarkStep("game: caption controls made");
 }
 
