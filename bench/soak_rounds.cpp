@@ -166,8 +166,8 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     case Step::WaitGame:
         // Its tray icon is added once it has painted.
         if (theApp.m_pGameDlg && ::IsWindowVisible(theApp.m_pGameDlg->m_hWnd) &&
-            theApp.m_pGameDlg->m_nidTray.hWnd) {
-            g_lastTray = theApp.m_pGameDlg->m_nidTray;
+            theApp.m_pGameDlg->m_tray.Record().hWnd) {
+            g_lastTray = theApp.m_pGameDlg->m_tray.Record();
             theApp.m_pGameDlg->PostMessage(WM_COMMAND,
                                            MAKEWPARAM(IDC_GAME_SERVER, BN_CLICKED),
                                            reinterpret_cast<LPARAM>(theApp.m_pGameDlg->m_btnServer.m_hWnd));

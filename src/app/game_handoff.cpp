@@ -35,13 +35,7 @@ CGameDialog* GetOrCreateGameDialog() {
 
 void CGameHandoff::LeaveGame() {
     if (!m_pGameDlg || m_bLeaving) return;
-    CGameDialog& game = *m_pGameDlg;
-    game.m_bmpTitleBar.DeleteObject();
-    // The window may already be gone with its owner; the releases are harmless then.
-    ::UnregisterHotKey(game.m_hWnd, game.m_nBossHotKeyId);
-    ::UnregisterHotKey(game.m_hWnd, game.m_nFullScreenHotKeyId);
-    // NIM_DELETE when the icon was added; a step still waiting for the first paint adds none.
-    game.RemoveTrayIcon();
+    m_pGameDlg->ReleaseShellResources();
     // The browsers may pump messages while the window dies, and the login page may hand a
     // game address over meanwhile: that one waits (EnterGame) instead of making a second
     // window beside this one. m_pGameDlg is cleared before the delete, so nothing reached

@@ -4,28 +4,34 @@ namespace game {
 
 namespace {
 constexpr int kRightMargin = 2;
-constexpr int kGapBeforeMinimize = 40; // between the full-screen and minimise buttons
-constexpr int kGapBeforeRefresh = 2;   // between the server and refresh buttons
-constexpr int kTrimmed = 2;            // the labelled strips carry a 2-pixel edge that is cut off
+
+struct Step {
+    CaptionButton button;
+    int gapBefore; // pixels left free to the right of the button
+};
+// Right to left; maximise takes restore's place.
+constexpr Step kRightToLeft[] = {
+    {CaptionButton::Close, 0},
+    {CaptionButton::Restore, 0},
+    {CaptionButton::Minimize, 0},
+    {CaptionButton::FullScreen, 40},
+    {CaptionButton::BossKey, 0},
+    {CaptionButton::ClearCache, 0},
+    {CaptionButton::Refresh, 0},
+    {CaptionButton::Server, 2},
+};
 } // namespace
 
-CaptionLayout LayoutCaption(int clientWidth, const CaptionStripWidths& strips) {
-    CaptionLayout out;
+PerCaptionButton<CaptionSlot> LayoutCaption(int clientWidth, const PerCaptionButton<int>& stripWidths) {
+    PerCaptionButton<CaptionSlot> slots{};
     int x = clientWidth - kRightMargin;
-    const auto next = [&x](int width, int gap = 0) {
-        x = x - gap - width;
-        return CaptionSlot{x, width};
-    };
-    out.close = next(strips.close);
-    out.restore = next(strips.restore);
-    out.maximize = out.restore;
-    out.minimize = next(strips.minimize);
-    out.fullScreen = next(strips.fullScreen, kGapBeforeMinimize);
-    out.bossKey = next(strips.bossKey - kTrimmed);
-    out.clearCache = next(strips.clearCache - kTrimmed);
-    out.refresh = next(strips.refresh - kTrimmed);
-    out.server = next(strips.server, kGapBeforeRefresh);
-    return out;
+    for (const Step& step : kRightToLeft) {
+        const int width = stripWidths[Index(step.button)] - Info(step.button).trim;
+        x -= step.gapBefore + width;
+        slots[Index(step.button)] = {x, width};
+    }
+    slots[Index(CaptionButton::Maximize)] = slots[Index(CaptionButton::Restore)];
+    return slots;
 }
 
 } // namespace game

@@ -2,19 +2,9 @@
 // from the widths of their image strips.
 #pragma once
 
-namespace game {
+#include "game/caption_buttons.h"
 
-// The strip widths the buttons recorded when their images were loaded.
-struct CaptionStripWidths {
-    int close = 0;
-    int restore = 0;
-    int minimize = 0;
-    int fullScreen = 0;
-    int bossKey = 0;
-    int clearCache = 0;
-    int refresh = 0;
-    int server = 0;
-};
+namespace game {
 
 // A button's horizontal place; every button sits at y = 0 and is kCaptionHeight high.
 struct CaptionSlot {
@@ -23,16 +13,14 @@ struct CaptionSlot {
     bool operator==(const CaptionSlot&) const = default;
 };
 
-struct CaptionLayout {
-    CaptionSlot close, restore, maximize, minimize, fullScreen, bossKey, clearCache, refresh, server;
-    bool operator==(const CaptionLayout&) const = default;
-};
-
 constexpr int kCaptionHeight = 30;
+// The title image at the left end of the title bar.
+constexpr int kTitleImageWidth = 83;
 
-// The buttons for a client area clientWidth wide (its left edge at 0). The left end is not
-// checked: a narrow window lets the leftmost buttons overlap the title image or start
-// left of the window.
-CaptionLayout LayoutCaption(int clientWidth, const CaptionStripWidths& strips);
+// The buttons for a client area clientWidth wide (its left edge at 0), from the strip
+// widths the buttons recorded when their images were loaded. Maximise and restore share
+// one place. The left end is not checked: a narrow window lets the leftmost buttons
+// overlap the title image or start left of the window.
+PerCaptionButton<CaptionSlot> LayoutCaption(int clientWidth, const PerCaptionButton<int>& stripWidths);
 
 } // namespace game

@@ -1,63 +1,33 @@
 #include "game/game_dialog.h"
 
-#include <commctrl.h>
-
-#include <array>
-#include <memory>
-#include <type_traits>
-#include <utility>
-
 #include "dialogs/clean_cache_dlg.h"
 #include "dialogs/confirm_dlg.h"
 #include "framework/app.h"
-#include "framework/handles.h"
 #include "framework/step_profile.h"
-#include "game/caption_layout.h"
+#include "game/caption_buttons.h"
 #include "game/game_session.h"
+#include "game/mode_geometry.h"
 #include "resource.h"
 #include "skin/bitmap_paint.h"
 
 namespace {
 
 constexpr wchar_t kTitle[] = L"QorviSolvane";
-constexpr UINT kTrayIconId = 128;
-constexpr UINT kTrayFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
 // Posted by the first paint: the steps that wait for it (FinishCreation).
 constexpr UINT kFirstPainted = WM_APP + 0x47;
 constexpr DISPID kNavigateComplete2 = 252;
-constexpr int kTitleImageWidth = 83;
-constexpr int kNormalWidth = 1000;
-constexpr int kNormalHeight = 700;
 
-static_assert(sizeof(void*) != 4 || sizeof(NOTIFYICONDATAW) == 956, "the full current tray record");
-
-struct MenuDeleter {
-    void operator()(HMENU menu) const noexcept { ::DestroyMenu(menu); }
-};
-using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
-
-// The caption buttons' ids in the order their strips load (CaptionButtonsInLoadOrder).
-constexpr int kCaptionButtonIds[] = {IDC_GAME_CLOSE,
-                                     IDC_GAME_RESTORE,
-                                     IDC_GAME_MAXIMIZE,
-                                     IDC_GAME_MINIMIZE,
-                                     IDC_GAME_FULL_SCREEN,
-                                     IDC_GAME_BOSS_KEY,
-                                     IDC_GAME_REFRESH,
-                                     IDC_GAME_SERVER,
-                                     IDC_GAME_CLEAR_CACHE};
-
-// The work area's size: the maximised window's.
-SIZE WorkAreaSize() {
+fw::Rect WorkArea() {
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    return {work.right - work.left, work.bottom - work.top};
+    return {work.left, work.top, work.right, work.bottom};
 }
 
-// Sent to every top-level window when the shell's taskbar is (re)created.
-UINT TaskbarCreatedMessage() {
-    static const UINT message = ::RegisterWindowMessageW(L"TaskbarCreated");
-    return message;
+// The primary screen, as the desktop window's client rectangle.
+fw::Rect Screen() {
+    RECT screen{};
+    ::GetClientRect(::GetDesktopWindow(), &screen);
+    return {screen.left, screen.top, screen.right, screen.bottom};
 }
 
 } // namespace
@@ -92,42 +62,41 @@ FW_EVENTSINK_MAP(CGameDialog, fw::CDialogEx) = {
     fw::sink::Event<IDC_BROWSER, kNavigateComplete2, &CGameDialog::OnNavigateComplete2>(),
 };
 
-CGameDialog::CGameDialog() : fw::CDialogEx(IDD_GAME, nullptr) {
+// The caption bar's list follows game::CaptionButton.
+CGameDialog::CGameDialog()
+    : fw::CDialogEx(IDD_GAME, nullptr), m_caption(*this, {&m_btnClose,
+                                                          &m_btnRestore,
+                                                          &m_btnMaximize,
+                                                          &m_btnMinimize,
+                                                          &m_btnFullScreen,
+                                                          &m_btnBossKey,
+                                                          &m_btnRefresh,
+                                                          &m_btnServer,
+                                                          &m_btnClearCache}) {
     m_hIcon = ::LoadIconW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
-    m_itemsPlacedByWindow.assign(std::begin(kCaptionButtonIds), std::end(kCaptionButtonIds));
+    for (const game::CaptionButtonInfo& info : game::kCaptionButtons)
+        m_itemsPlacedByWindow.push_back(static_cast<UINT>(info.id));
     m_itemsPlacedByWindow.push_back(IDC_GAME_TITLE);
 }
 
-CGameDialog::~CGameDialog() {
-    delete m_pToolTip;
-    m_pToolTip = nullptr;
-}
+CGameDialog::~CGameDialog() = default;
 
 void CGameDialog::DoDataExchange(fw::CDataExchange* dx) {
     fw::CDialogEx::DoDataExchange(dx);
     fw::DDX_Control(dx, IDC_BROWSER, m_browser);
-    fw::DDX_Control(dx, IDC_GAME_CLOSE, m_btnClose);
-    fw::DDX_Control(dx, IDC_GAME_MAXIMIZE, m_btnMaximize);
-    fw::DDX_Control(dx, IDC_GAME_MINIMIZE, m_btnMinimize);
-    fw::DDX_Control(dx, IDC_GAME_FULL_SCREEN, m_btnFullScreen);
-    fw::DDX_Control(dx, IDC_GAME_BOSS_KEY, m_btnBossKey);
-    fw::DDX_Control(dx, IDC_GAME_REFRESH, m_btnRefresh);
-    fw::DDX_Control(dx, IDC_GAME_SERVER, m_btnServer);
-    fw::DDX_Control(dx, IDC_GAME_CLEAR_CACHE, m_btnClearCache);
-    fw::DDX_Control(dx, IDC_GAME_RESTORE, m_btnRestore);
+    for (const game::CaptionButtonInfo& info : game::kCaptionButtons)
+        fw::DDX_Control(dx, info.id, m_caption.Button(info.button));
 }
 
 BOOL CGameDialog::OnInitDialog() {
     fw::MarkStep("game: template, controls and browser");
     // The caption controls themselves follow the first paint (MakeCaptionControls); until
     // then the window's paint draws the title bar from their art.
-    LoadCaptionButtons();
-    m_bmpTitleImage.Attach(::LoadBitmapW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_TITLE_IMAGE)));
+    m_caption.LoadArt();
     fw::CDialogEx::OnInitDialog();
     fw::MarkStep("game: base initialisation");
     SetWindowText(kTitle);
     ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
-    m_bmpTitleBar.Attach(::LoadBitmapW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_TITLE_BAR)));
     SetMaximizedGeometry();
     fw::MarkStep("game: title, texture, geometry");
 
@@ -144,15 +113,19 @@ BOOL CGameDialog::OnInitDialog() {
 BOOL CGameDialog::PreTranslateMessage(MSG* msg) {
     // Enter and Esc go to the focused control (the game page) as typed.
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return FALSE;
-    if (m_pToolTip) m_pToolTip->RelayEvent(msg);
+    m_caption.RelayEvent(msg);
     return fw::CDialogEx::PreTranslateMessage(msg);
 }
 
 LRESULT CGameDialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-    // A restarted shell has lost the icon.
-    if (msg == TaskbarCreatedMessage() && m_nidTray.hWnd && !m_bTrayIconRemoved)
-        ::Shell_NotifyIconW(NIM_ADD, &m_nidTray);
+    m_tray.OnWindowMessage(msg);
     return fw::CDialogEx::WindowProc(msg, wp, lp);
+}
+
+int CGameDialog::ClientWidth() const {
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    return client.right - client.left;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -164,13 +137,11 @@ LRESULT CGameDialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 // (each a round trip to the window system). Each new control goes below the ones before it,
 // so making them in reverse load order stacks them as raising each in load order would: the
 // button whose strip came last lies on top. They are made after the first paint, which
-// draws them from their art (PaintCaptionArt), or before when anything needs them sooner.
+// draws them from their art, or before when anything needs them sooner.
 void CGameDialog::MakeCaptionControls() {
     if (m_bCaptionMade || !m_hWnd) return;
     m_bCaptionMade = true;
-    RECT client{};
-    GetClientRect(&client);
-    const std::array<game::CaptionSlot, 9> slots = CaptionSlotsInLoadOrder(client.right - client.left);
+    const game::PerCaptionButton<game::CaptionSlot> slots = m_caption.Slots(ClientWidth());
     // In a shown window each new control shows and paints itself on its own, and so does
     // each change to one, a round of the window system each (under Wine most of the
     // controls' cost). With the window's redraw off they are made, bound and given their
@@ -178,18 +149,18 @@ void CGameDialog::MakeCaptionControls() {
     // together (the window's paint draws the shown controls itself).
     const bool shown = (GetStyle() & WS_VISIBLE) != 0;
     if (shown) SendMessage(WM_SETREDRAW, FALSE);
-    for (std::size_t i = slots.size(); i-- > 0;) {
-        const game::CaptionSlot& slot = slots[i];
-        const DWORD hide = CaptionButtonShown(kCaptionButtonIds[i]) ? 0 : WS_VISIBLE;
-        CreateTemplateItem(kCaptionButtonIds[i],
-                           {slot.left, 0, slot.left + slot.width, game::kCaptionHeight},
+    for (std::size_t i = game::kCaptionButtons.size(); i-- > 0;) {
+        const game::CaptionButtonInfo& info = game::kCaptionButtons[i];
+        const DWORD hide = game::CaptionButtonShown(info.button, m_nWindowMode) ? 0 : WS_VISIBLE;
+        CreateTemplateItem(static_cast<UINT>(info.id),
+                           {slots[i].left, 0, slots[i].left + slots[i].width, game::kCaptionHeight},
                            BS_TYPEMASK | hide,
                            BS_OWNERDRAW);
     }
     const DWORD hideTitle = game::CaptionControlsShown(m_nWindowMode).title ? 0 : WS_VISIBLE;
-    CreateTemplateItem(IDC_GAME_TITLE, {0, 0, kTitleImageWidth, game::kCaptionHeight}, hideTitle);
+    CreateTemplateItem(IDC_GAME_TITLE, {0, 0, game::kTitleImageWidth, game::kCaptionHeight}, hideTitle);
     UpdateData(); // binds them
-    InitCaptionBar();
+    m_caption.InitControls();
     if (shown) {
         SendMessage(WM_SETREDRAW, TRUE);
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
@@ -197,117 +168,10 @@ void CGameDialog::MakeCaptionControls() {
     fw::MarkStep("game: caption controls made");
 }
 
-bool CGameDialog::CaptionButtonShown(int id) const {
-    const game::CaptionShown shown = game::CaptionControlsShown(m_nWindowMode);
-    if (id == IDC_GAME_MAXIMIZE) return shown.maximize;
-    if (id == IDC_GAME_RESTORE) return shown.restore;
-    return shown.others;
-}
-
-void CGameDialog::InitCaptionBar() {
-    for (CPngButton* b : CaptionButtonsInLoadOrder())
-        if (b->m_pImage) b->CreateSurface();
-    fw::CWnd* title = GetDlgItem(IDC_GAME_TITLE);
-    if (!title) return;
-    title->ModifyStyle(0, SS_BITMAP | SS_CENTERIMAGE);
-    title->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_bmpTitleImage.GetSafeHandle()));
-}
-
-void CGameDialog::LoadCaptionButtons() {
-    struct Button {
-        CPngButton& button;
-        UINT image;
-        const wchar_t* tip;
-    };
-    const Button buttons[] = {
-        {m_btnClose, IDR_PNG_CLOSE, nullptr},
-        {m_btnRestore, IDR_PNG_RESTORE, L"还原"},
-        {m_btnMaximize, IDR_PNG_MAXIMIZE, L"最大化"},
-        {m_btnMinimize, IDR_PNG_MINIMIZE, L"最小化"},
-        {m_btnFullScreen, IDR_PNG_FULL_SCREEN, L"按F11进入/退出全屏"},
-        {m_btnBossKey, IDR_PNG_BOSS_KEY, nullptr},
-        {m_btnRefresh, IDR_PNG_REFRESH, nullptr},
-        {m_btnServer, IDR_PNG_SERVER, nullptr},
-        {m_btnClearCache, IDR_PNG_CLEAR_CACHE, nullptr},
-    };
-    for (const Button& b : buttons) {
-        StartPngButtonGdiplus(b.button);
-        // SetPngImage's sizing and raising is done for all of them by MakeCaptionControls.
-        b.button.LoadStrip(b.image);
-    }
-}
-
-void CGameDialog::AddCaptionToolTips() {
-    m_pToolTip = new fw::CToolTipCtrl;
-    m_pToolTip->Create(this, 0);
-    const std::pair<CPngButton*, const wchar_t*> tips[] = {
-        {&m_btnRestore, L"还原"},
-        {&m_btnMaximize, L"最大化"},
-        {&m_btnMinimize, L"最小化"},
-        {&m_btnFullScreen, L"按F11进入/退出全屏"},
-    };
-    for (const auto& [button, tip] : tips)
-        m_pToolTip->AddTool(button, tip);
-}
-
-std::array<CPngButton*, 9> CGameDialog::CaptionButtonsInLoadOrder() {
-    return {&m_btnClose,
-            &m_btnRestore,
-            &m_btnMaximize,
-            &m_btnMinimize,
-            &m_btnFullScreen,
-            &m_btnBossKey,
-            &m_btnRefresh,
-            &m_btnServer,
-            &m_btnClearCache};
-}
-
 void CGameDialog::LayoutCaptionButtons() {
     MakeCaptionControls();
-    RECT client{};
-    GetClientRect(&client);
-    const std::array<game::CaptionSlot, 9> slots = CaptionSlotsInLoadOrder(client.right - client.left);
-    const std::array<CPngButton*, 9> buttons = CaptionButtonsInLoadOrder();
-    constexpr UINT kFlags = SWP_NOACTIVATE | SWP_NOZORDER;
-    HDWP batch = ::BeginDeferWindowPos(static_cast<int>(buttons.size()));
-    for (std::size_t i = 0; i < buttons.size() && batch; ++i)
-        batch = ::DeferWindowPos(batch,
-                                 buttons[i]->m_hWnd,
-                                 nullptr,
-                                 slots[i].left,
-                                 0,
-                                 slots[i].width,
-                                 game::kCaptionHeight,
-                                 kFlags);
-    if (batch) {
-        ::EndDeferWindowPos(batch);
-    } else { // the batch could not be made: one at a time
-        for (std::size_t i = 0; i < buttons.size(); ++i)
-            ::SetWindowPos(
-                buttons[i]->m_hWnd, nullptr, slots[i].left, 0, slots[i].width, game::kCaptionHeight, kFlags);
-    }
+    m_caption.Layout(ClientWidth());
     InvalidateRect(nullptr, TRUE);
-}
-
-std::array<game::CaptionSlot, 9> CGameDialog::CaptionSlotsInLoadOrder(int clientWidth) const {
-    const game::CaptionStripWidths strips{m_btnClose.m_nImageWidth,
-                                          m_btnRestore.m_nImageWidth,
-                                          m_btnMinimize.m_nImageWidth,
-                                          m_btnFullScreen.m_nImageWidth,
-                                          m_btnBossKey.m_nImageWidth,
-                                          m_btnClearCache.m_nImageWidth,
-                                          m_btnRefresh.m_nImageWidth,
-                                          m_btnServer.m_nImageWidth};
-    const game::CaptionLayout layout = game::LayoutCaption(clientWidth, strips);
-    return {layout.close,
-            layout.restore,
-            layout.maximize,
-            layout.minimize,
-            layout.fullScreen,
-            layout.bossKey,
-            layout.refresh,
-            layout.server,
-            layout.clearCache};
 }
 
 void CGameDialog::OnPaint() {
@@ -315,8 +179,6 @@ void CGameDialog::OnPaint() {
         m_bFirstPaintSeen = true;
         PostMessage(kFirstPainted);
     }
-    RECT client{};
-    GetClientRect(&client);
     if (IsIconic()) {
         skin::PaintMinimizedIcon(*this, m_hIcon);
         return;
@@ -326,52 +188,8 @@ void CGameDialog::OnPaint() {
         return;
     }
     fw::CPaintDC dc(m_hWnd);
-    // The texture (as high as the bar) is stretched, not tiled, across the whole width.
-    skin::StretchBitmap(dc, {0, 0, client.right - client.left, game::kCaptionHeight}, m_bmpTitleBar);
-    PaintCaptionControls(dc);
+    m_caption.Paint(dc, ClientWidth(), m_nWindowMode, m_bCaptionMade);
     fw::CDialogEx::OnPaint();
-}
-
-// Each control painting itself costs a paint cycle of its own (under Wine about as much
-// as the whole window's); the window has no WS_CLIPCHILDREN, so it draws over them anyway.
-void CGameDialog::PaintCaptionControls(HDC dc) {
-    if (!m_bCaptionMade) {
-        PaintCaptionArt(dc);
-        return;
-    }
-    const fw::CWnd* title = GetDlgItem(IDC_GAME_TITLE);
-    const HWND top = ::GetWindow(m_hWnd, GW_CHILD);
-    // Bottom to top, so that where controls overlap the upper one is drawn last.
-    for (HWND child = top ? ::GetWindow(top, GW_HWNDLAST) : nullptr; child;
-         child = ::GetWindow(child, GW_HWNDPREV)) {
-        if (!::IsWindowVisible(child)) continue;
-        RECT place{};
-        ::GetWindowRect(child, &place);
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
-        const POINT at{place.left, place.top};
-        const SIZE size{place.right - place.left, place.bottom - place.top};
-        bool drawn = false;
-        if (title && child == title->m_hWnd) {
-            drawn = skin::CopyWholeBitmap(dc, at, size, m_bmpTitleImage);
-        } else if (const auto* button =
-                       dynamic_cast<const CPngButton*>(fw::CWnd::FromHandlePermanent(child))) {
-            drawn = button->PaintFaceAt(dc, at, size);
-        }
-        if (drawn) ::ValidateRect(child, nullptr);
-    }
-}
-
-// Before the caption controls are made: what they will show, where they will be, bottom to
-// top (the title image, then the buttons in load order).
-void CGameDialog::PaintCaptionArt(HDC dc) {
-    skin::CopyWholeBitmap(dc, {0, 0}, {kTitleImageWidth, game::kCaptionHeight}, m_bmpTitleImage);
-    RECT client{};
-    GetClientRect(&client);
-    const std::array<game::CaptionSlot, 9> slots = CaptionSlotsInLoadOrder(client.right - client.left);
-    const std::array<CPngButton*, 9> buttons = CaptionButtonsInLoadOrder();
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (CaptionButtonShown(kCaptionButtonIds[i]))
-            buttons[i]->PaintFaceAt(dc, {slots[i].left, 0}, {slots[i].width, game::kCaptionHeight});
 }
 
 void CGameDialog::OnLButtonDown(UINT, POINT point) {
@@ -394,34 +212,24 @@ LRESULT CGameDialog::OnKeyDown(WPARAM, LPARAM) { return Default(); }
 // ---------------------------------------------------------------------------------------------
 // Display modes
 
-void CGameDialog::SetNormalGeometry() {
-    MoveWindow(0, 0, kNormalWidth, kNormalHeight, TRUE);
-    CenterWindow();
-    m_browser.MoveWindow(0, game::kCaptionHeight, kNormalWidth, kNormalHeight - game::kCaptionHeight, TRUE);
+void CGameDialog::PlaceForMode(int mode) {
+    const game::ModePlacement place = game::ModeGeometry(mode, WorkArea(), Screen());
+    const fw::Rect& w = place.window;
+    MoveWindow(w.left, w.top, w.width(), w.height(), TRUE);
+    if (place.centred) CenterWindow();
+    const fw::Rect& b = place.browser;
+    m_browser.MoveWindow(b.left, b.top, b.width(), b.height(), TRUE);
 }
 
-void CGameDialog::SetMaximizedGeometry() {
-    const auto [width, height] = WorkAreaSize();
-    MoveWindow(0, 0, width, height, TRUE);
-    m_browser.MoveWindow(0, game::kCaptionHeight, width, height - game::kCaptionHeight, TRUE);
-}
+void CGameDialog::SetNormalGeometry() { PlaceForMode(WINDOW_MODE_NORMAL); }
 
-void CGameDialog::SetFullScreenGeometry() {
-    RECT screen{};
-    ::GetClientRect(::GetDesktopWindow(), &screen);
-    const int width = screen.right - screen.left;
-    const int height = screen.bottom - screen.top;
-    MoveWindow(0, 0, width, height, TRUE);
-    m_browser.MoveWindow(0, 0, width, height, TRUE);
-}
+void CGameDialog::SetMaximizedGeometry() { PlaceForMode(WINDOW_MODE_MAXIMIZED); }
+
+void CGameDialog::SetFullScreenGeometry() { PlaceForMode(WINDOW_MODE_FULLSCREEN); }
 
 void CGameDialog::ShowCaptionControls(int nCmdShow) {
     MakeCaptionControls();
-    const bool show = nCmdShow == SW_SHOW;
-    if (fw::CWnd* title = GetDlgItem(IDC_GAME_TITLE)) title->ShowWindow(nCmdShow);
-    const std::array<CPngButton*, 9> buttons = CaptionButtonsInLoadOrder();
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->ShowWindow(show && CaptionButtonShown(kCaptionButtonIds[i]) ? SW_SHOW : SW_HIDE);
+    m_caption.Show(m_nWindowMode, nCmdShow == SW_SHOW);
 }
 
 game::WindowState CGameDialog::CurrentState() const {
@@ -461,10 +269,7 @@ void CGameDialog::ApplyMode() {
         return;
     }
     ShowCaptionControls(SW_SHOW);
-    if (m_nWindowMode == WINDOW_MODE_MAXIMIZED)
-        SetMaximizedGeometry();
-    else
-        SetNormalGeometry();
+    PlaceForMode(m_nWindowMode);
     LayoutCaptionButtons();
 }
 
@@ -527,21 +332,14 @@ void CGameDialog::OnBnClickedClearCache() {
 }
 
 LRESULT CGameDialog::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
-    if (wParam != kTrayIconId) return 1;
+    if (wParam != CGameTrayIcon::kId) return 1;
     switch (static_cast<UINT>(lParam)) {
     case WM_LBUTTONDBLCLK:
         ToggleVisibility();
         break;
-    case WM_RBUTTONUP: {
-        POINT cursor{};
-        ::GetCursorPos(&cursor);
-        UniqueMenu menu(::CreatePopupMenu());
-        if (!menu) break;
-        ::AppendMenuW(menu.get(), MF_STRING, IDM_TRAY_EXIT, L"退出");
-        // The chosen item comes back as WM_COMMAND.
-        ::TrackPopupMenu(menu.get(), 0, cursor.x, cursor.y, 0, m_hWnd, nullptr);
+    case WM_RBUTTONUP:
+        CGameTrayIcon::TrackMenu(m_hWnd);
         break;
-    }
     default:
         break;
     }
@@ -567,24 +365,17 @@ void CGameDialog::FinishCreation() {
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     fw::MarkStep("game: icons (after the first paint)");
-    AddCaptionToolTips();
+    m_caption.AddToolTips();
     fw::MarkStep("game: tooltips (after the first paint)");
-    if (!m_bTrayIconRemoved) AddTrayIcon();
+    m_tray.Add(m_hWnd);
     fw::MarkStep("game: tray icon (after the first paint)");
 }
 
-void CGameDialog::RemoveTrayIcon() {
-    m_bTrayIconRemoved = true;
-    if (m_nidTray.hWnd) ::Shell_NotifyIconW(NIM_DELETE, &m_nidTray);
-}
-
-void CGameDialog::AddTrayIcon() {
-    m_nidTray.cbSize = sizeof(NOTIFYICONDATAW);
-    m_nidTray.hWnd = m_hWnd;
-    m_nidTray.uID = kTrayIconId;
-    m_nidTray.uFlags = kTrayFlags;
-    m_nidTray.uCallbackMessage = WM_TRAYNOTIFY;
-    m_nidTray.hIcon = ::LoadIconW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
-    ::lstrcpyW(m_nidTray.szTip, kTitle);
-    ::Shell_NotifyIconW(NIM_ADD, &m_nidTray);
+void CGameDialog::ReleaseShellResources() {
+    m_caption.ReleaseTexture();
+    // The window may already be gone with its owner; the releases are harmless then.
+    ::UnregisterHotKey(m_hWnd, m_nBossHotKeyId);
+    ::UnregisterHotKey(m_hWnd, m_nFullScreenHotKeyId);
+    // NIM_DELETE when the icon was added; a step still waiting for the first paint adds none.
+    m_tray.Remove();
 }

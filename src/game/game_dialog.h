@@ -1,24 +1,20 @@
 // The game window: a borderless modeless dialog with a drawn title bar of image buttons
 // over the browser that shows the game page; three display modes, a boss key, system-wide
-// hot keys and a notification-area icon.
+// hot keys and a notification-area icon. The window holds its messages, modes and
+// commands; the title bar (caption_bar.h), the tray icon (tray_icon.h) and the rules of
+// modes, places and geometry (window_modes.h, caption_layout.h, mode_geometry.h) are units
+// of their own.
 #pragma once
 
 #include <windows.h>
-#include <shellapi.h>
-
-#include <array>
 
 #include "browser/web_browser2.h"
 #include "framework/dialog.h"
 #include "framework/event_sink.h"
-#include "framework/gdi.h"
-#include "framework/tooltip.h"
-#include "game/caption_layout.h"
+#include "game/caption_bar.h"
+#include "game/tray_icon.h"
 #include "game/window_modes.h"
 #include "skin/png_button.h"
-
-// The tray icon's callback message to the game window.
-constexpr UINT WM_TRAYNOTIFY = WM_USER + 0x65;
 
 class CGameDialog : public fw::CDialogEx {
     FW_DECLARE_RUNTIME_CLASS(CGameDialog)
@@ -32,8 +28,6 @@ public:
     int m_nBossHotKeyId = 1001;
     int m_nFullScreenHotKeyId = 1002;
     int m_nWindowMode = WINDOW_MODE_MAXIMIZED;
-    NOTIFYICONDATAW m_nidTray{};
-    fw::CBitmap m_bmpTitleBar;
     HICON m_hIcon = nullptr;
     CWebBrowser2 m_browser;
     CPngButton m_btnClose;
@@ -45,9 +39,9 @@ public:
     CPngButton m_btnServer;
     CPngButton m_btnClearCache;
     CPngButton m_btnMaximize;
-    fw::CToolTipCtrl* m_pToolTip = nullptr;
-    // The title artwork shown by the static control 1002, which does not own it.
-    fw::CBitmap m_bmpTitleImage;
+    // The title bar: texture, title image, the buttons' art, places, tooltips and painting.
+    CGameCaptionBar m_caption;
+    CGameTrayIcon m_tray;
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -69,9 +63,10 @@ public:
     // tooltips, then the tray icon), done now if it has not been; nothing once done. The
     // first paint asks for it with a posted message.
     void FinishCreation();
-    // Takes the tray icon away for good (NIM_DELETE when it was added): neither the steps
-    // after the first paint nor a restarted shell bring it back.
-    void RemoveTrayIcon();
+    // The teardown's releases, harmless on a window already gone and when repeated: the
+    // title-bar texture, both hot keys and the tray icon, for good (neither the steps after
+    // the first paint nor a restarted shell bring the icon back).
+    void ReleaseShellResources();
 
     void OnBnClickedClose();
     void OnBnClickedServer();
@@ -96,15 +91,6 @@ protected:
     // Makes the title image and the caption buttons where the current mode has them, and
     // binds them; once.
     void MakeCaptionControls();
-    void InitCaptionBar();
-    bool CaptionButtonShown(int id) const;
-    void PaintCaptionArt(HDC dc);
-    // The title image and the caption buttons drawn by the window's own paint, as they
-    // draw themselves, and then validated: one paint for the whole title bar.
-    void PaintCaptionControls(HDC dc);
-    void LoadCaptionButtons();
-    void AddCaptionToolTips();
-    void AddTrayIcon();
 
     void OnClose();
     void OnHotKey(UINT id, UINT modifiers, UINT virtualKey);
@@ -120,14 +106,13 @@ private:
     game::WindowState CurrentState() const;
     // Runs what the mode rules say for trigger.
     void ApplyModeTrigger(game::ModeTrigger trigger);
-    // Where the caption buttons go in a client area clientWidth wide, in load order.
-    std::array<game::CaptionSlot, 9> CaptionSlotsInLoadOrder(int clientWidth) const;
-    std::array<CPngButton*, 9> CaptionButtonsInLoadOrder();
     // The current mode's controls, geometry and button layout.
     void ApplyMode();
+    // The window and the browser where `mode` puts them.
+    void PlaceForMode(int mode);
+    int ClientWidth() const;
 
     bool m_bCaptionMade = false;      // MakeCaptionControls has run
     bool m_bFirstPaintSeen = false;   // the first paint has posted its message
     bool m_bCreationFinished = false; // FinishCreation has run
-    bool m_bTrayIconRemoved = false;  // RemoveTrayIcon has run
 };

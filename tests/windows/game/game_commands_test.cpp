@@ -55,7 +55,7 @@ void ExpectGameRunning(GameWindowTest& t, CGameDialog* g, const NOTIFYICONDATAW&
     EXPECT_TRUE(TrayIconExists(nid));
     EXPECT_FALSE(HotKeyIsFree(VK_F10));
     EXPECT_FALSE(HotKeyIsFree(VK_F11));
-    EXPECT_NE(g->m_bmpTitleBar.GetSafeHandle(), nullptr);
+    EXPECT_NE(g->m_caption.Texture(), nullptr);
     EXPECT_FALSE(::IsWindowVisible(t.login->m_hWnd));
 }
 
@@ -106,7 +106,7 @@ TEST_F(GameWindowTest, ExitQuestionFromEveryPlaceYesQuitsWith16NoChangesNothing)
         for (bool yes : {false, true}) {
             SCOPED_TRACE(testing::Message() << how << (yes ? ", yes" : ", no"));
             CGameDialog& g = Enter();
-            const NOTIFYICONDATAW nid = g.m_nidTray;
+            const NOTIFYICONDATAW nid = g.m_tray.Record();
             bool asked = false;
             if (std::string(how) == "close button") {
                 AnswerConfirmation(yes, kExitQuestion, &asked);
@@ -139,7 +139,7 @@ TEST_F(GameWindowTest, ExitQuestionFromEveryPlaceYesQuitsWith16NoChangesNothing)
 
 TEST_F(GameWindowTest, TrayMenuDismissedDoesNothing) {
     CGameDialog& g = Enter();
-    const NOTIFYICONDATAW nid = g.m_nidTray;
+    const NOTIFYICONDATAW nid = g.m_tray.Record();
     bool shown = false;
     WhenMenuShows([](HWND, RECT) { Keys({{VK_ESCAPE, true}, {VK_ESCAPE, false}}); }, &shown);
     testing_support::MovePointer({700, 500});
@@ -195,7 +195,7 @@ TEST_F(GameWindowTest, TrayNotificationsAsTheShellSendsThem) {
 
 TEST_F(GameWindowTest, ARestartedTaskbarGetsTheIconBack) {
     CGameDialog& g = Enter();
-    NOTIFYICONDATAW nid = g.m_nidTray;
+    NOTIFYICONDATAW nid = g.m_tray.Record();
     ASSERT_TRUE(TrayIconExists(nid));
     ::Shell_NotifyIconW(NIM_DELETE, &nid); // the old taskbar took it with it
     ASSERT_FALSE(TrayIconExists(nid));
@@ -216,16 +216,16 @@ TEST_F(GameWindowTest, IconsTooltipsAndTrayIconComeRightAfterTheFirstPaint) {
     PumpFor(200);
     EXPECT_FALSE(TrayIconExists(probe)) << "a window that has not painted has no icon yet";
     EXPECT_EQ(icon(ICON_BIG), nullptr);
-    EXPECT_EQ(g->m_pToolTip, nullptr);
+    EXPECT_EQ(g->m_caption.ToolTip(), nullptr);
 
     g->ShowWindow(SW_SHOWNORMAL);
     ::UpdateWindow(g->m_hWnd);
-    EXPECT_EQ(g->m_nidTray.hWnd, nullptr) << "added after the paint, not inside it";
+    EXPECT_EQ(g->m_tray.Record().hWnd, nullptr) << "added after the paint, not inside it";
     EXPECT_EQ(icon(ICON_BIG), nullptr);
     ASSERT_TRUE(Pump([&] { return TrayIconExists(probe); }));
     EXPECT_EQ(icon(ICON_BIG), g->m_hIcon);
     EXPECT_EQ(icon(ICON_SMALL), g->m_hIcon);
-    const NOTIFYICONDATAW& nid = g->m_nidTray;
+    const NOTIFYICONDATAW& nid = g->m_tray.Record();
     EXPECT_EQ(nid.cbSize, 956u);
     EXPECT_EQ(nid.hWnd, g->m_hWnd);
     EXPECT_EQ(nid.uID, 128u);
@@ -233,8 +233,8 @@ TEST_F(GameWindowTest, IconsTooltipsAndTrayIconComeRightAfterTheFirstPaint) {
     EXPECT_EQ(nid.uCallbackMessage, 0x0465u);
     EXPECT_NE(nid.hIcon, nullptr);
     EXPECT_STREQ(nid.szTip, L"QorviSolvane");
-    ASSERT_NE(g->m_pToolTip, nullptr);
-    const HWND tip = g->m_pToolTip->m_hWnd;
+    ASSERT_NE(g->m_caption.ToolTip(), nullptr);
+    const HWND tip = g->m_caption.ToolTip()->m_hWnd;
     EXPECT_TRUE(::IsWindow(tip));
     EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 4);
 
@@ -243,7 +243,7 @@ TEST_F(GameWindowTest, IconsTooltipsAndTrayIconComeRightAfterTheFirstPaint) {
     g->InvalidateRect(nullptr, TRUE);
     ::UpdateWindow(g->m_hWnd);
     PumpFor(200);
-    EXPECT_EQ(g->m_pToolTip->m_hWnd, tip);
+    EXPECT_EQ(g->m_caption.ToolTip()->m_hWnd, tip);
     EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 4);
     EXPECT_TRUE(TrayIconExists(nid));
 
@@ -269,15 +269,15 @@ TEST_F(GameWindowTest, HidingBeforeTheFirstPaintAddsTheTrayIconFirst) {
         EXPECT_FALSE(g->IsWindowVisible());
         EXPECT_TRUE(TrayIconExists(probe)) << "the way back to the hidden window";
         EXPECT_EQ(reinterpret_cast<HICON>(g->SendMessage(WM_GETICON, ICON_BIG)), g->m_hIcon);
-        ASSERT_NE(g->m_pToolTip, nullptr);
-        const HWND tip = g->m_pToolTip->m_hWnd;
+        ASSERT_NE(g->m_caption.ToolTip(), nullptr);
+        const HWND tip = g->m_caption.ToolTip()->m_hWnd;
 
         // The tray's double-click brings it back; its first paint adds nothing more.
         EXPECT_EQ(g->SendMessage(WM_TRAYNOTIFY, 128, WM_LBUTTONDBLCLK), 0);
         EXPECT_TRUE(g->IsWindowVisible());
         ::UpdateWindow(g->m_hWnd);
         PumpFor(200);
-        EXPECT_EQ(g->m_pToolTip->m_hWnd, tip);
+        EXPECT_EQ(g->m_caption.ToolTip()->m_hWnd, tip);
         EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 4);
         EXPECT_TRUE(TrayIconExists(probe));
         app.LeaveGame();
@@ -302,7 +302,7 @@ TEST_F(GameWindowTest, ARemovedTrayIconNeverComesBack) {
         if (c.painted) {
             ASSERT_TRUE(Pump([&] { return TrayIconExists(probe); }));
         }
-        g->RemoveTrayIcon();
+        g->ReleaseShellResources();
         EXPECT_FALSE(TrayIconExists(probe));
         PumpFor(200);
         ::SendMessageW(hwnd, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
@@ -323,8 +323,8 @@ TEST_F(GameWindowTest, ServerChangeYesLeavesTheGameAndReloadsTheLoginPage) {
     browser_test::FakeLog().invokes.clear();
 
     CGameDialog& g = Enter();
-    const NOTIFYICONDATAW nid = g.m_nidTray;
-    const HWND tip = g.m_pToolTip->m_hWnd;
+    const NOTIFYICONDATAW nid = g.m_tray.Record();
+    const HWND tip = g.m_caption.ToolTip()->m_hWnd;
     ASSERT_FALSE(::IsWindowVisible(login->m_hWnd));
 
     bool asked = false;
@@ -352,7 +352,7 @@ TEST_F(GameWindowTest, ServerChangeYesLeavesTheGameAndReloadsTheLoginPage) {
 
 TEST_F(GameWindowTest, ServerChangeNoChangesNothing) {
     CGameDialog& g = Enter();
-    const NOTIFYICONDATAW nid = g.m_nidTray;
+    const NOTIFYICONDATAW nid = g.m_tray.Record();
     bool asked = false;
     AnswerConfirmation(false, kServerQuestion, &asked);
     ClickAt(Centre(g.m_btnServer.m_hWnd));
@@ -367,8 +367,8 @@ TEST_F(GameWindowTest, LeaveGameReleasesEverythingAndANewWindowStartsMaximised) 
     CGameDialog& g = Enter();
     ClickAt(Centre(g.m_btnRestore.m_hWnd));
     ASSERT_TRUE(Pump([&] { return g.m_nWindowMode == WINDOW_MODE_NORMAL; }));
-    const NOTIFYICONDATAW nid = g.m_nidTray;
-    const HWND tip = g.m_pToolTip->m_hWnd;
+    const NOTIFYICONDATAW nid = g.m_tray.Record();
+    const HWND tip = g.m_caption.ToolTip()->m_hWnd;
 
     app.LeaveGame();
     ExpectGameGone(*this, nid, tip);
@@ -391,7 +391,7 @@ TEST_F(GameWindowTest, LeaveGameReleasesEverythingAndANewWindowStartsMaximised) 
 // looked at when the window receives WM_DESTROY, before anything the window's death does.
 TEST_F(GameWindowTest, LeaveGameReleasesTheTrayIconAndHotKeysBeforeTheWindowDies) {
     CGameDialog& g = Enter();
-    const NOTIFYICONDATAW nid = g.m_nidTray;
+    const NOTIFYICONDATAW nid = g.m_tray.Record();
     ASSERT_TRUE(TrayIconExists(nid));
     bool iconAtDestroy = true;
     bool keysFreeAtDestroy = false;
@@ -411,7 +411,7 @@ TEST_F(GameWindowTest, LeaveGameAfterTheOwnerTookTheWindowWithIt) {
     CGameDialog* g = GetOrCreateGameDialog();
     ASSERT_NE(g, nullptr);
     const NOTIFYICONDATAW nid = TrayIconOf(g->m_hWnd, 128);
-    const HWND tip = g->m_pToolTip ? g->m_pToolTip->m_hWnd : nullptr;
+    const HWND tip = g->m_caption.ToolTip() ? g->m_caption.ToolTip()->m_hWnd : nullptr;
     app.m_pMainWnd = nullptr;
     delete login; // as at shut-down: the login window goes first
     login = nullptr;
@@ -583,7 +583,7 @@ TEST_F(GameWindowTest, TheClearCacheButtonRunsTheCleanerWhichClosesByItself) {
     ASSERT_FALSE(ExistsAsGiven(folder + L"\\y"));
 
     CGameDialog& g = Enter();
-    const NOTIFYICONDATAW nid = g.m_nidTray;
+    const NOTIFYICONDATAW nid = g.m_tray.Record();
     bool veilSeen = false;
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [&, poll] {

@@ -68,26 +68,26 @@ POINT TitleImage(CGameDialog& g) { return ScreenPoint(g.m_hWnd, {40, 15}); }
 // The title image and each caption button where the layout puts them for a client area w wide.
 void ExpectCaptionPlaces(CGameDialog& g, long w) {
     EXPECT_TRUE(Same(PlaceOf(::GetDlgItem(g.m_hWnd, IDC_GAME_TITLE)), Rect(0, 0, 83, 30)));
-    const game::CaptionLayout layout = game::LayoutCaption(w,
-                                                           {g.m_btnClose.m_nImageWidth,
-                                                            g.m_btnRestore.m_nImageWidth,
-                                                            g.m_btnMinimize.m_nImageWidth,
-                                                            g.m_btnFullScreen.m_nImageWidth,
-                                                            g.m_btnBossKey.m_nImageWidth,
-                                                            g.m_btnClearCache.m_nImageWidth,
-                                                            g.m_btnRefresh.m_nImageWidth,
-                                                            g.m_btnServer.m_nImageWidth});
-    const std::pair<CPngButton*, game::CaptionSlot> slots[] = {
-        {&g.m_btnClose, layout.close},
-        {&g.m_btnRestore, layout.restore},
-        {&g.m_btnMaximize, layout.maximize},
-        {&g.m_btnMinimize, layout.minimize},
-        {&g.m_btnFullScreen, layout.fullScreen},
-        {&g.m_btnBossKey, layout.bossKey},
-        {&g.m_btnClearCache, layout.clearCache},
-        {&g.m_btnRefresh, layout.refresh},
-        {&g.m_btnServer, layout.server},
+    // The test's own pairing of members and buttons, so a slip in the window's is seen.
+    using game::CaptionButton;
+    const std::pair<CaptionButton, CPngButton*> members[] = {
+        {CaptionButton::Close, &g.m_btnClose},
+        {CaptionButton::Restore, &g.m_btnRestore},
+        {CaptionButton::Maximize, &g.m_btnMaximize},
+        {CaptionButton::Minimize, &g.m_btnMinimize},
+        {CaptionButton::FullScreen, &g.m_btnFullScreen},
+        {CaptionButton::BossKey, &g.m_btnBossKey},
+        {CaptionButton::ClearCache, &g.m_btnClearCache},
+        {CaptionButton::Refresh, &g.m_btnRefresh},
+        {CaptionButton::Server, &g.m_btnServer},
     };
+    game::PerCaptionButton<int> strips{};
+    for (auto [which, button] : members)
+        strips[game::Index(which)] = button->m_nImageWidth;
+    const game::PerCaptionButton<game::CaptionSlot> layout = game::LayoutCaption(static_cast<int>(w), strips);
+    std::vector<std::pair<CPngButton*, game::CaptionSlot>> slots;
+    for (auto [which, button] : members)
+        slots.emplace_back(button, layout[game::Index(which)]);
     for (auto [button, slot] : slots)
         EXPECT_TRUE(Same(PlaceOf(button->m_hWnd), Rect(slot.left, 0, slot.width, 30)))
             << "button " << button->GetDlgCtrlID() << " at " << Text(PlaceOf(button->m_hWnd));
@@ -163,14 +163,14 @@ TEST_F(GameWindowTest, IsCreatedHiddenAndMaximisedWithItsHotKeys) {
     EXPECT_TRUE(game->GetExStyle() & WS_EX_APPWINDOW);
     EXPECT_FALSE(game->GetExStyle() & WS_EX_TOOLWINDOW);
     EXPECT_EQ(game->GetStyle() & (WS_CAPTION | WS_THICKFRAME), 0u);
-    EXPECT_NE(game->m_bmpTitleBar.GetSafeHandle(), nullptr);
+    EXPECT_NE(game->m_caption.Texture(), nullptr);
 
     EXPECT_EQ(::GetDlgItem(game->m_hWnd, IDC_GAME_TITLE), nullptr)
         << "the caption controls follow the first paint";
     EXPECT_EQ(game->m_btnClose.m_hWnd, nullptr);
     EXPECT_EQ(game->SendMessage(WM_GETICON, ICON_BIG), 0) << "so do the window's icons";
-    EXPECT_EQ(game->m_nidTray.hWnd, nullptr) << "and the tray icon";
-    EXPECT_EQ(game->m_pToolTip, nullptr) << "and the tooltips";
+    EXPECT_EQ(game->m_tray.Record().hWnd, nullptr) << "and the tray icon";
+    EXPECT_EQ(game->m_caption.ToolTip(), nullptr) << "and the tooltips";
     EXPECT_FALSE(HotKeyIsFree(VK_F10));
     EXPECT_FALSE(HotKeyIsFree(VK_F11));
 
@@ -428,8 +428,8 @@ TEST_F(GameWindowTest, MinimisedNothingMovesAndTheRestoreBringsTheModeBack) {
 
 TEST_F(GameWindowTest, TooltipsOnlyOnTheWindowButtons) {
     CGameDialog& g = Enter();
-    ASSERT_NE(g.m_pToolTip, nullptr);
-    HWND tip = g.m_pToolTip->m_hWnd;
+    ASSERT_NE(g.m_caption.ToolTip(), nullptr);
+    HWND tip = g.m_caption.ToolTip()->m_hWnd;
     ASSERT_TRUE(::IsWindow(tip));
     EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 4);
     struct Case {
