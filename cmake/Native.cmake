@@ -25,4 +25,7 @@ if(LAUNCHER_BUILD_TESTS)
            COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/include-graph.py --self-test)
   add_test(NAME include_graph.src
            COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/include-graph.py ${CMAKE_SOURCE_DIR}/src)
+  # The art tool that stores the login face with unfiltered rows keeps every pixel.
+  add_test(NAME tools.png_unfiltered
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/tools/png_unfiltered_test.py)
 endif()
