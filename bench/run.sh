@@ -2,8 +2,10 @@
 # Start-up benchmark under Wine: wall time from starting the process to its titled window
 # on the screen (for the launcher the login face, what the player sees), QorviSolvane.exe
 # against bench/minimal_dialog.exe (a bare Win32 dialog program built with the same
-# toolchain and link options), reported as the ratio of the medians; also the time to the
-# first mapped window of each, and the sizes of QorviSolvane.exe and of the setup program.
+# toolchain and link options) and against bench/floor_face.exe (the floor: a bare program
+# that shows the same face as a per-pixel-alpha window from premultiplied pixels it
+# carries), reported as the ratios of the medians; also the time to the first mapped window
+# of each, and the sizes of QorviSolvane.exe and of the setup program.
 #
 #   bench/run.sh <build-dir> [runs]        runs per program, default 7 (or RUNS=N)
 #   PROFILE=1 bench/run.sh <build-dir> [runs]
@@ -23,15 +25,17 @@ runs=${2:-${RUNS:-7}}
 
 launcher=$build/QorviSolvane.exe
 baseline=$build/bench/minimal_dialog.exe
-for f in "$launcher" "$baseline"; do
+floor=$build/bench/floor_face.exe
+for f in "$launcher" "$baseline" "$floor"; do
     [ -f "$f" ] || {
-        echo "missing $f; build it with: cmake --build $1 --target QorviSolvane bench_minimal_dialog" >&2
+        echo "missing $f; build it with: cmake --build $1 --target QorviSolvane bench_minimal_dialog bench_floor_face" >&2
         exit 2
     }
 done
 
 # Targets.
-max_ratio=1.3
+max_ratio=1.3          # the face against the bare dialog
+max_floor_ratio=1.10   # the face against the floor
 max_size=1500000       # bytes (1.5 MB)
 max_setup_size=1500000 # bytes (1.5 MB): the setup program, launcher and uninstaller inside
 deadline_s=30           # a start that shows nothing by then counts as a failed measurement
@@ -56,6 +60,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+titles='^(QorviSolvane|MinimalDialog|FloorFace)$'
 profile=${PROFILE:-0}
 profile_dir=$(mktemp -d)
 # start_to_window <exe>: sets first_ms and elapsed_ms to the milliseconds (one decimal) from
@@ -80,7 +85,7 @@ start_to_window() {
             xdotool search --onlyvisible --pid "$current_pid" >/dev/null 2>&1 && tf=$(date +%s%N)
         fi
         if [ -n "$tf" ] && xdotool search --onlyvisible --pid "$current_pid" \
-            --name '^(QorviSolvane|MinimalDialog)$' >/dev/null 2>&1; then
+            --name "$titles" >/dev/null 2>&1; then
             t1=$(date +%s%N)
             break
         fi
@@ -90,7 +95,7 @@ start_to_window() {
         fi
         sleep 0.002
     done
-    id=$(xdotool search --onlyvisible --pid "$current_pid" --name '^(QorviSolvane|MinimalDialog)$' 2>/dev/null | head -1)
+    id=$(xdotool search --onlyvisible --pid "$current_pid" --name "$titles" 2>/dev/null | head -1)
     python3 "$repo/tests/e2e/xclose.py" "$id"
     for _ in $(seq 100); do kill -0 "$current_pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$current_pid" 2>/dev/null; then
@@ -107,20 +112,24 @@ median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { if (NR % 2
 
 echo "Start-up benchmark, $runs runs per program (after one unmeasured warm-up run each)"
 echo "  machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); $(wine --version 2>/dev/null)"
+echo "  uptime at the start: $(uptime)"
 
 start_to_window "$baseline" || exit 1
+start_to_window "$floor" || exit 1
 start_to_window "$launcher" || exit 1
 rm -f "$profile_dir"/*
 
-base_times=() launcher_times=() base_first=() launcher_first=()
+base_times=() launcher_times=() base_first=() launcher_first=() floor_times=()
 for i in $(seq "$runs"); do
-    # Interleaved, so that a change in the machine's load touches both alike.
+    # Interleaved, so that a change in the machine's load touches all three alike.
     start_to_window "$baseline" || exit 1
     base_times+=("$elapsed_ms") base_first+=("$first_ms")
+    start_to_window "$floor" || exit 1
+    floor_times+=("$elapsed_ms")
     start_to_window "$launcher" || exit 1
     launcher_times+=("$elapsed_ms") launcher_first+=("$first_ms")
-    printf '  run %d: minimal_dialog %s ms, QorviSolvane %s ms (first mapped window %s ms)\n' \
-        "$i" "${base_times[-1]}" "${launcher_times[-1]}" "${launcher_first[-1]}"
+    printf '  run %d: minimal_dialog %s ms, floor_face %s ms, QorviSolvane %s ms (first mapped window %s ms)\n' \
+        "$i" "${base_times[-1]}" "${floor_times[-1]}" "${launcher_times[-1]}" "${launcher_first[-1]}"
 done
 
 base_median=$(echo "${base_times[*]}" | median)
@@ -130,6 +139,10 @@ launcher_first_median=$(echo "${launcher_first[*]}" | median)
 first_ratio=$(awk -v a="$launcher_first_median" -v b="$base_first_median" 'BEGIN { printf "%.2f", a / b }')
 ratio=$(awk -v a="$launcher_median" -v b="$base_median" 'BEGIN { printf "%.2f", a / b }')
 ratio_ok=$(awk -v r="$ratio" -v m="$max_ratio" 'BEGIN { print (r <= m) ? "met" : "NOT met" }')
+floor_median=$(echo "${floor_times[*]}" | median)
+floor_ratio=$(awk -v a="$launcher_median" -v b="$floor_median" 'BEGIN { printf "%.2f", a / b }')
+floor_ok=$(awk -v r="$floor_ratio" -v m="$max_floor_ratio" 'BEGIN { print (r <= m) ? "met" : "NOT met" }')
+floor_base_ratio=$(awk -v a="$floor_median" -v b="$base_median" 'BEGIN { printf "%.2f", a / b }')
 size=$(stat -c %s "$launcher")
 base_size=$(stat -c %s "$baseline")
 size_ok=$([ "$size" -lt "$max_size" ] && echo met || echo "NOT met")
@@ -137,8 +150,11 @@ size_ok=$([ "$size" -lt "$max_size" ] && echo met || echo "NOT met")
 echo
 echo "Process start to the titled window on the screen, the launcher's face (median of $runs):"
 printf '  minimal_dialog.exe  %8s ms\n' "$base_median"
+printf '  floor_face.exe      %8s ms\n' "$floor_median"
 printf '  QorviSolvane.exe    %8s ms\n' "$launcher_median"
-printf '  ratio               %8s    (target <= %s: %s)\n' "$ratio" "$max_ratio" "$ratio_ok"
+printf '  face / floor        %8s    (target <= %s: %s)\n' "$floor_ratio" "$max_floor_ratio" "$floor_ok"
+printf '  face / bare dialog  %8s    (target <= %s: %s)\n' "$ratio" "$max_ratio" "$ratio_ok"
+printf '  floor / bare dialog %8s    (reference)\n' "$floor_base_ratio"
 echo "Process start to the first mapped window of the process (median of $runs):"
 printf '  minimal_dialog.exe  %8s ms\n' "$base_first_median"
 printf '  QorviSolvane.exe    %8s ms\n' "$launcher_first_median"
@@ -160,6 +176,7 @@ if [ "$profile" = 1 ]; then
             }
         }'
 fi
+echo "  uptime at the end: $(uptime)"
 echo "Executable size:"
 printf '  QorviSolvane.exe    %8d bytes (%s MiB; target < 1.5 MB: %s)\n' "$size" \
     "$(awk -v s="$size" 'BEGIN { printf "%.2f", s / 1048576 }')" "$size_ok"

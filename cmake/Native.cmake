@@ -6,13 +6,11 @@ target_link_options(launcher_portable PUBLIC ${sanitizers})
 if(LAUNCHER_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
-  # zlib is the reference compressor of the PNG decoder's tests; the launcher does not use it.
-  find_package(ZLIB REQUIRED)
   include(GoogleTest)
   file(GLOB native_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
   if(native_tests)
     add_executable(native_tests ${native_tests})
-    target_link_libraries(native_tests PRIVATE launcher_portable GTest::gtest_main ZLIB::ZLIB)
+    target_link_libraries(native_tests PRIVATE launcher_portable GTest::gtest_main)
     target_compile_options(native_tests PRIVATE ${sanitizers})
     launcher_warnings(native_tests)
     gtest_discover_tests(native_tests)
@@ -27,4 +25,7 @@ if(LAUNCHER_BUILD_TESTS)
            COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/include-graph.py --self-test)
   add_test(NAME include_graph.src
            COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/include-graph.py ${CMAKE_SOURCE_DIR}/src)
+  # The art tool that stores the login face with unfiltered rows keeps every pixel.
+  add_test(NAME tools.png_unfiltered
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/tools/png_unfiltered_test.py)
 endif()

@@ -64,6 +64,9 @@ done
 mkdir -p "$art/png" "$art/bmp" "$art/icon"
 
 png_hard_alpha login_face login_face '#05081a'  # 155
+# The face is decoded while the launcher starts: stored with unfiltered rows it needs no
+# unfiltering, and its flat areas compress better so.
+python3 "$root/tools/png_unfiltered.py" "$art/png/login_face.png" "$art/png/login_face.png"
 png_hard_alpha login_close login_close   # 160
 png_hard_alpha login_min login_min       # 162
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build git python3 ca-certificates
   googletest zlib1g-dev
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
   clang-14 lld-14 lld llvm-14
   wine wine32:i386
   xvfb xauth xdotool x11-utils imagemagick

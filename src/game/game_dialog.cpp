@@ -142,6 +142,13 @@ void CGameDialog::MakeCaptionControls() {
     if (m_bCaptionMade || !m_hWnd) return;
     m_bCaptionMade = true;
     const game::PerCaptionButton<game::CaptionSlot> slots = m_caption.Slots(ClientWidth());
+    // In a shown window each new control shows and paints itself on its own, and so does
+    // each change to one, a round of the window system each (under Wine most of the
+    // controls' cost). With the window's redraw off they are made, bound and given their
+    // images as in a hidden window; one redraw afterwards paints the window and them
+    // together (the window's paint draws the shown controls itself).
+    const bool shown = (GetStyle() & WS_VISIBLE) != 0;
+    if (shown) SendMessage(WM_SETREDRAW, FALSE);
     for (std::size_t i = game::kCaptionButtons.size(); i-- > 0;) {
         const game::CaptionButtonInfo& info = game::kCaptionButtons[i];
         const DWORD hide = game::CaptionButtonShown(info.button, m_nWindowMode) ? 0 : WS_VISIBLE;
@@ -154,6 +161,10 @@ void CGameDialog::MakeCaptionControls() {
     CreateTemplateItem(IDC_GAME_TITLE, {0, 0, game::kTitleImageWidth, game::kCaptionHeight}, hideTitle);
     UpdateData(); // binds them
     m_caption.InitControls();
+    if (shown) {
+        SendMessage(WM_SETREDRAW, TRUE);
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
     fw::MarkStep("game: caption controls made");
 }
 

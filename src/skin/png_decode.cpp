@@ -1,11 +1,11 @@
 #include "skin/png_decode.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-
-#include "skin/zlib_inflate.h"
 
 namespace skin {
 
@@ -20,24 +20,26 @@ std::uint32_t BigEndian32(const std::uint8_t* p) noexcept {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() noexcept {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
+// CRC-32 of a chunk's type and data; a chunk is at most 2^31 - 1 bytes, which fits uInt.
+std::uint32_t ChunkCrc(const std::uint8_t* typeAndData, std::size_t size) noexcept {
+    return static_cast<std::uint32_t>(crc32(0, typeAndData, static_cast<uInt>(size)));
 }
 
-// CRC-32 of a chunk's type and data (ISO 3309, as PNG uses it).
-std::uint32_t ChunkCrc(const std::uint8_t* typeAndData, std::size_t size) noexcept {
-    static constexpr std::array<std::uint32_t, 256> table = MakeCrcTable();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i)
-        c = table[(c ^ typeAndData[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+// Inflates the zlib stream `in` into `out`, which it must fill exactly: a stream zlib
+// refuses (bad header, code, distance or Adler-32), one that ends early, and one with more
+// data than `out` holds all fail. Sizes past uInt are refused (the art is far smaller).
+bool Inflate(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize) noexcept {
+    if (inSize > UINT_MAX || outSize > UINT_MAX) return false;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_in = const_cast<Bytef*>(in); // zlib's interface is not const; it only reads
+    z.avail_in = static_cast<uInt>(inSize);
+    z.next_out = out;
+    z.avail_out = static_cast<uInt>(outSize);
+    const int status = inflate(&z, Z_FINISH);
+    const bool filled = status == Z_STREAM_END && z.avail_out == 0;
+    inflateEnd(&z);
+    return filled;
 }
 
 bool IsType(const std::uint8_t* type, const char (&name)[5]) noexcept {
@@ -181,7 +183,7 @@ bool Decode(const std::uint8_t* data, std::size_t size, const PixelAllocator& al
     if (rawSize / kMaxDeflateRatio > compressed.size()) return false;
     // Left uninitialised: the inflater fills every byte or fails.
     const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[rawSize]);
-    if (!ZlibInflate(compressed.data(), compressed.size(), raw.get(), rawSize)) return false;
+    if (!Inflate(compressed.data(), compressed.size(), raw.get(), rawSize)) return false;
 
     std::uint8_t* const pixels = allocate(header.width, header.height);
     if (!pixels) return false;

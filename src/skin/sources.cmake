@@ -1,7 +1,6 @@
 list(APPEND LAUNCHER_PORTABLE_SOURCES
   src/skin/png_decode.cpp
   src/skin/strip_faces.cpp
-  src/skin/zlib_inflate.cpp
 )
 list(APPEND LAUNCHER_WIN_SOURCES
   src/skin/art_cache.cpp

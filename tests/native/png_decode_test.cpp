@@ -1,6 +1,6 @@
-// The window-free PNG decoder and its inflater: images of both colour types through every
-// row filter and every kind of deflate block (made here with zlib as the reference
-// compressor), and malformed files that must be refused without reading out of bounds.
+// The window-free PNG decoder: images of both colour types through every row filter and
+// every kind of deflate block (made here with zlib's compressor), and malformed files, the
+// image data's among them, that must be refused without reading out of bounds.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "skin/png_decode.h"
-#include "skin/zlib_inflate.h"
 
 namespace {
 
@@ -144,6 +143,26 @@ TEST(PngDecode, BothColourTypesThroughEveryFilterAndEveryBlockType) {
         }
     }
     EXPECT_TRUE(seen[0] && seen[1] && seen[2]) << "stored, fixed and dynamic blocks were all decoded";
+}
+
+// Pseudo-random pixels, where the predictors wrap around and the Paeth predictor's ties
+// (left against above, above against upper left) come up, through every filter.
+TEST(PngDecode, NoisyPixelsThroughEveryFilter) {
+    constexpr std::uint32_t width = 64, height = 48;
+    Bytes pixels(width * height * 4);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : pixels) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 16);
+    }
+    for (std::uint8_t filter = 0; filter <= 4; ++filter) {
+        SCOPED_TRACE("filter " + std::to_string(filter));
+        const Bytes png = Png(Header(width, height, 8, 6),
+                              Compress(FilterRows(pixels, width * 4, 4, filter), Blocks::Dynamic));
+        skin::BgraImage image;
+        ASSERT_TRUE(skin::DecodePng(png.data(), png.size(), image));
+        EXPECT_EQ(image.pixels, ExpectedBgra(pixels, 4));
+    }
 }
 
 TEST(PngDecode, MixedFiltersSplitDataAndLongMatchesOfALargerImage) {
@@ -337,165 +356,40 @@ TEST(PngDecode, SizeFromTheHeaderAlone) {
     EXPECT_FALSE(skin::ReadPngSize(nullptr, 100, w, h));
 }
 
-// Raw deflate bits for hand-made streams, least significant bit first.
-class BitWriter {
-public:
-    void Bits(std::uint32_t value, int count) {
-        for (int i = 0; i < count; ++i)
-            Bit((value >> i) & 1);
-    }
-    // A Huffman code, most significant bit first.
-    void Code(std::uint32_t code, int length) {
-        for (int i = length - 1; i >= 0; --i)
-            Bit((code >> i) & 1);
-    }
-    Bytes Zlib(std::uint32_t adler) {
-        Bytes out = {0x78, 0x01};
-        out.insert(out.end(), m_bytes.begin(), m_bytes.end());
-        if (m_used) out.push_back(m_current);
-        Put32(out, adler);
-        return out;
-    }
-
-private:
-    void Bit(std::uint32_t bit) {
-        m_current = static_cast<std::uint8_t>(m_current | (bit << m_used));
-        if (++m_used == 8) m_bytes.push_back(m_current), m_current = 0, m_used = 0;
-    }
-    Bytes m_bytes;
-    std::uint8_t m_current = 0;
-    int m_used = 0;
-};
-
-// Fixed-code literal 0..143 (8 bits from 0x30) and the length codes 257..279 (7 bits).
-void FixedLiteral(BitWriter& w, int literal) { w.Code(0x30 + static_cast<std::uint32_t>(literal), 8); }
-void FixedLength3(BitWriter& w) { w.Code(1, 7); } // symbol 257, length 3
-void FixedEnd(BitWriter& w) { w.Code(0, 7); }
-
-TEST(ZlibInflate, HandMadeStreamsAndTheirFaults) {
-    std::uint8_t out[8] = {};
-    {
-        SCOPED_TRACE("a fixed block with a back reference that overlaps itself");
-        BitWriter w;
-        w.Bits(1, 1), w.Bits(1, 2);
-        FixedLiteral(w, 'a'), FixedLiteral(w, 'b');
-        FixedLength3(w), w.Code(1, 5); // distance code 1: distance 2
-        FixedEnd(w);
-        const Bytes z =
-            w.Zlib(static_cast<std::uint32_t>(adler32(1, reinterpret_cast<const Bytef*>("ababa"), 5)));
-        ASSERT_TRUE(skin::ZlibInflate(z.data(), z.size(), out, 5));
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 5), "ababa");
-        EXPECT_FALSE(skin::ZlibInflate(z.data(), z.size(), out, 4)) << "more data than the buffer";
-        EXPECT_FALSE(skin::ZlibInflate(z.data(), z.size(), out, 6)) << "less data than the buffer";
-    }
-    struct Case {
-        const char* what;
-        void (*write)(BitWriter&);
-    };
-    const Case faults[] = {
-        {"distance further back than the output",
-         [](BitWriter& w) {
-             w.Bits(1, 1), w.Bits(1, 2);
-             FixedLiteral(w, 'a');
-             FixedLength3(w), w.Code(1, 5); // distance 2 after one byte
-             FixedEnd(w);
-         }},
-        {"distance code 30",
-         [](BitWriter& w) {
-             w.Bits(1, 1), w.Bits(1, 2);
-             FixedLiteral(w, 'a');
-             FixedLength3(w), w.Code(30, 5);
-             FixedEnd(w);
-         }},
-        {"length code 286", [](BitWriter& w) { w.Bits(1, 1), w.Bits(1, 2), w.Code(0xC6, 8); }},
-        {"block type 3", [](BitWriter& w) { w.Bits(1, 1), w.Bits(3, 2); }},
-        {"stored length and its complement disagree",
-         [](BitWriter& w) {
-             w.Bits(1, 1), w.Bits(0, 2), w.Bits(0, 5);
-             w.Bits(3, 16), w.Bits(0, 16);
-         }},
-        {"stored block longer than the input",
-         [](BitWriter& w) {
-             w.Bits(1, 1), w.Bits(0, 2), w.Bits(0, 5);
-             w.Bits(3, 16), w.Bits(0xFFFC, 16), w.Bits('a', 8);
-         }},
-        {"dynamic block repeating a length before any",
-         [](BitWriter& w) {
-             w.Bits(1, 1), w.Bits(2, 2);
-             w.Bits(0, 5), w.Bits(0, 5), w.Bits(0, 4); // 257 literal, 1 distance, 4 length codes
-             w.Bits(1, 3), w.Bits(0, 3), w.Bits(0, 3), w.Bits(1, 3); // 16 and 0: one bit each
-             w.Code(1, 1), w.Bits(0, 2);                             // 16 first
-         }},
-        {"dynamic block repeating past its lengths",
-         [](BitWriter& w) {
-             w.Bits(1, 1), w.Bits(2, 2);
-             w.Bits(0, 5), w.Bits(0, 5), w.Bits(0, 4);
-             w.Bits(0, 3), w.Bits(1, 3), w.Bits(1, 3), w.Bits(0, 3); // 17 and 18: one bit each
-             w.Code(1, 1), w.Bits(127, 7);                           // 18: 138 zeros
-             w.Code(1, 1), w.Bits(108, 7);                           // 18: 119 zeros, 257 so far
-             w.Code(0, 1), w.Bits(0, 3);                             // 17: 3 zeros, one is left
-         }},
-        {"dynamic block with an over-subscribed code",
-         [](BitWriter& w) {
-             w.Bits(1, 1), w.Bits(2, 2);
-             w.Bits(0, 5), w.Bits(0, 5), w.Bits(0, 4);
-             w.Bits(1, 3), w.Bits(1, 3), w.Bits(1, 3), w.Bits(1, 3); // four one-bit codes
-         }},
-        {"dynamic block without an end code",
-         [](BitWriter& w) {
-             w.Bits(1, 1), w.Bits(2, 2);
-             w.Bits(0, 5), w.Bits(0, 5), w.Bits(0, 4);
-             w.Bits(0, 3), w.Bits(1, 3), w.Bits(1, 3), w.Bits(0, 3);
-             w.Code(1, 1), w.Bits(127, 7); // 138 zeros
-             w.Code(1, 1), w.Bits(106, 7); // 117 zeros
-             w.Code(0, 1), w.Bits(0, 3);   // 3 zeros: all 258 lengths are 0
-         }},
-        {"input ends inside a block", [](BitWriter& w) { w.Bits(1, 1), w.Bits(1, 2), FixedLiteral(w, 'a'); }},
-    };
-    for (const Case& c : faults) {
-        SCOPED_TRACE(c.what);
-        BitWriter w;
-        c.write(w);
-        const Bytes z = w.Zlib(0);
-        // Without the checksum too, so that running into the end of the input is tried.
-        for (std::size_t size : {z.size(), z.size() - 4}) {
-            auto* copy = static_cast<std::uint8_t*>(std::malloc(size));
-            std::copy(z.begin(), z.begin() + static_cast<long>(size), copy);
-            for (std::size_t outSize : {1u, 3u, 8u})
-                EXPECT_FALSE(skin::ZlibInflate(copy, size, out, outSize)) << outSize << " bytes out";
-            std::free(copy);
-        }
-    }
-}
-
-// Every truncation and every single-bit flip of real streams, into exact-size heap blocks
-// so that AddressSanitizer sees any access outside them. A stream is accepted only whole
-// (a flip can hit the unused bits before the checksum) and then gives the data exactly.
-TEST(ZlibInflate, EveryTruncationAndBitFlipStaysInBounds) {
-    const Bytes raw = FilterRows(TestPixels(24, 8, 4), 96, 4, 4);
+// Every truncation and every single-bit flip of the image data's zlib stream (the chunk's
+// CRC made to match, so that each reaches the inflate), for each block type: a stream is
+// accepted only whole (a flip can hit the unused bits before the checksum) and then gives
+// the pixels exactly; every other one is refused and leaves no image.
+TEST(PngDecode, EveryTruncationAndBitFlipOfTheImageData) {
+    constexpr std::uint32_t width = 24, height = 8;
+    const Bytes pixels = TestPixels(width, height, 4);
+    const Bytes expected = ExpectedBgra(pixels, 4);
+    const Bytes raw = FilterRows(pixels, width * 4, 4, 4);
     for (Blocks blocks : {Blocks::Stored, Blocks::Fixed, Blocks::Dynamic}) {
         SCOPED_TRACE("block type " + std::to_string(static_cast<int>(blocks)));
         const Bytes z = Compress(raw, blocks);
-        auto* out = static_cast<std::uint8_t*>(std::malloc(raw.size()));
-        auto inflate = [&](std::size_t size, std::size_t flippedBit) {
-            auto* in = static_cast<std::uint8_t*>(std::malloc(size ? size : 1));
-            std::copy(z.begin(), z.begin() + static_cast<long>(size), in);
+        auto decode = [&](std::size_t size, std::size_t flippedBit, skin::BgraImage& image) {
+            Bytes idat(z.begin(), z.begin() + static_cast<long>(size));
             if (flippedBit < size * 8)
-                in[flippedBit / 8] = static_cast<std::uint8_t>(in[flippedBit / 8] ^ (1u << (flippedBit % 8)));
-            const bool ok = skin::ZlibInflate(in, size, out, raw.size());
-            std::free(in);
-            return ok;
+                idat[flippedBit / 8] =
+                    static_cast<std::uint8_t>(idat[flippedBit / 8] ^ (1u << (flippedBit % 8)));
+            const Bytes png = Png(Header(width, height, 8, 6), idat);
+            return skin::DecodePng(png.data(), png.size(), image);
         };
-        for (std::size_t size = 0; size < z.size(); ++size)
-            EXPECT_FALSE(inflate(size, SIZE_MAX)) << "cut to " << size << " bytes";
-        ASSERT_TRUE(inflate(z.size(), SIZE_MAX));
+        skin::BgraImage image;
+        for (std::size_t size = 0; size < z.size(); ++size) {
+            EXPECT_FALSE(decode(size, SIZE_MAX, image)) << "cut to " << size << " bytes";
+            EXPECT_TRUE(image.pixels.empty());
+        }
+        ASSERT_TRUE(decode(z.size(), SIZE_MAX, image));
+        EXPECT_EQ(image.pixels, expected);
         for (std::size_t bit = 0; bit < z.size() * 8; ++bit) {
-            std::fill(out, out + raw.size(), 0xA5);
-            if (inflate(z.size(), bit)) {
-                EXPECT_TRUE(std::equal(raw.begin(), raw.end(), out)) << "bit " << bit << " flipped";
+            if (decode(z.size(), bit, image)) {
+                EXPECT_EQ(image.pixels, expected) << "bit " << bit << " flipped";
+            } else {
+                EXPECT_TRUE(image.pixels.empty()) << "bit " << bit << " flipped";
             }
         }
-        std::free(out);
     }
 }
 
