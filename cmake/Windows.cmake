@@ -1,8 +1,11 @@
 # The Windows build: the launcher library, the executable and the tests that run under Wine.
 enable_language(RC)
 
-set(LAUNCHER_WIN_DEFINITIONS UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601
-    LAUNCHER_LOGIN_URL=L"${LAUNCHER_LOGIN_URL}")
+set(LAUNCHER_WIN_DEFINITIONS UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+# The login address reaches only the file that holds it: test programs link their own copy
+# (tests/windows/support/login_address_nobody_serves.cpp), so they never call the compiled one.
+set_source_files_properties(src/login/login_address.cpp PROPERTIES
+    COMPILE_DEFINITIONS "LAUNCHER_LOGIN_URL=L\"${LAUNCHER_LOGIN_URL}\"")
 set(LAUNCHER_SYSTEM_LIBS gdiplus ole32 oleaut32 uuid comctl32 wininet shell32 shlwapi urlmon
     user32 gdi32 advapi32 kernel32 ws2_32)
 # The embedded browser's settings reach only the file that reads them

@@ -5,14 +5,11 @@
 #include "dialogs/confirm_dlg.h"
 #include "framework/app.h"
 #include "login/game_address.h"
+#include "login/login_address.h"
 #include "login/login_dlg.h"
 #include "login/login_services.h"
 #include "resource.h"
 #include "skin/layered_tool.h"
-
-#ifndef LAUNCHER_LOGIN_URL
-#error "LAUNCHER_LOGIN_URL is set by the build"
-#endif
 
 namespace {
 
@@ -62,7 +59,7 @@ BOOL CLoginActiveDlg::OnInitDialog() {
     m_browser.MoveWindow(560, 177, 631, 446, TRUE);
     VARIANT empty;
     ::VariantInit(&empty);
-    m_browser.Navigate(LAUNCHER_LOGIN_URL, &empty, &empty, &empty, &empty);
+    m_browser.Navigate(login::LoginPageAddress(), &empty, &empty, &empty, &empty);
     // Until the page has arrived, the page area shows the skin window's panel.
     m_browser.ShowWindow(SW_HIDE);
 

@@ -4,4 +4,5 @@ list(APPEND LAUNCHER_PORTABLE_SOURCES
 list(APPEND LAUNCHER_WIN_SOURCES
   src/login/login_dlg.cpp
   src/login/login_active_dlg.cpp
+  src/login/login_address.cpp
 )

@@ -9,6 +9,7 @@
 
 #include "framework/handles.h"
 #include "framework/occ_site.h"
+#include "login/login_address.h"
 #include "login_fixture.h"
 #include "resource.h"
 #include "skin/art_cache.h"
@@ -97,8 +98,10 @@ TEST_F(LoginStartOrder, TheFaceIsOnTheScreenBeforeThePageWindowAndItsBrowserAndT
 
         // The page window and its browser are set up as ever: the login address is loading.
         CLoginActiveDlg& active = *dlg.m_pActiveDlg;
-        EXPECT_TRUE(PumpFrameworkUntil([&] { return LocationOf(active.m_browser) == LAUNCHER_LOGIN_URL; }))
-            << "location: " << Narrow(LocationOf(active.m_browser));
+        EXPECT_TRUE(PumpFrameworkUntil([&] {
+            return LocationOf(active.m_browser) == login::LoginPageAddress();
+        })) << "location: "
+            << Narrow(LocationOf(active.m_browser));
         EXPECT_EQ(ScreenRect(active.m_hWnd).left, ScreenRect(dlg.m_hWnd).left);
         EXPECT_EQ(::GetActiveWindow(), dlg.m_hWnd) << "the skin window is the active one, as before";
         dlg.PostMessage(WM_CLOSE);
