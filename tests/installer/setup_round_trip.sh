@@ -205,14 +205,50 @@ uninstall_quietly() {
     [ "$JOB_STATUS" -eq 0 ] || fail "'$command' ended with status $JOB_STATUS"
 }
 
+# start_installed <Windows path of the executable>: starts it as Windows starts a program
+# (CreateProcess, through run_in_job, whose exit status is then the launcher's) and waits
+# for its login window: the visible window named QorviSolvane of a process of this run's
+# prefix that runs that executable. Sets WINDOW_ID, LAUNCHER_PID (that process) and
+# STARTER_PID (run_in_job's). Not "wine <program>" with the pid of that command: when
+# Wine's loader cannot take the program as the first process of a Unix command, the
+# command becomes start.exe, which starts the program as another process and ends at once
+# with status 0 ("the launcher exited with status 0 before a window appeared").
+start_installed() {
+    wine "$RUN_IN_JOB" "\"$1\"" </dev/null >"$E2E_TMP/launcher.log" 2>&1 &
+    STARTER_PID=$!
+    track "$STARTER_PID"
+    log "started $1 (run_in_job pid $STARTER_PID)"
+    local deadline=$(($(now_ms) + 30000)) id pid
+    WINDOW_ID= LAUNCHER_PID=
+    while [ -z "$WINDOW_ID" ]; do
+        for id in $(xdotool search --all --onlyvisible --name "^$LAUNCHER_TITLE\$" 2>/dev/null); do
+            pid=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
+            tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+            [[ "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" == "$1 "* ]] || continue
+            [ -z "$WINDOW_ID" ] || fail "more than one login window of $1"
+            WINDOW_ID=$id LAUNCHER_PID=$pid
+        done
+        [ -n "$WINDOW_ID" ] && break
+        if ! kill -0 "$STARTER_PID" 2>/dev/null; then
+            wait "$STARTER_PID"
+            fail "$1 ended with status $? before its window appeared: $(cat "$E2E_TMP/launcher.log")"
+        fi
+        [ "$(now_ms)" -lt "$deadline" ] || fail "no login window of $1 within 30 s"
+        sleep 0.05
+    done
+}
+# close_installed: closes its login window; it ends with status 0.
+close_installed() {
+    close_window "$WINDOW_ID"
+    wait_exit "$STARTER_PID" 10 || fail "the installed launcher still runs 10 s after its window was closed"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "the installed launcher ended with status $EXIT_STATUS"
+}
+
 # launcher_shows_login <Windows path of the executable>: it starts, shows its login
 # window and ends with status 0 when the window is closed.
 launcher_shows_login() {
-    start_launcher_as_is "$1"
-    wait_window "$LAUNCHER_TITLE" 30
-    close_window "$WINDOW_ID"
-    wait_exit "$LAUNCHER_PID" 10 || fail "$1 still runs 10 s after its window was closed"
-    [ "$EXIT_STATUS" -eq 0 ] || fail "$1 ended with status $EXIT_STATUS"
+    start_installed "$1"
+    close_installed
 }
 
 # hold <Unix path> / release: another program keeps the file open, as a virus scanner or
@@ -266,21 +302,15 @@ expect_same "Uninstall keys apart from the product's entry (before < > after set
 # 2. The installed launcher shows its login window (it runs as installed, with its
 # compiled login address: this step needs no login page); while it runs, neither setup
 # nor the uninstaller changes anything.
-EXE="$WIN_INSTALL_DIR\\QorviSolvane.exe"
-start_launcher_as_is "$EXE"
-wait_window "$LAUNCHER_TITLE" 30
-running=$(tr '\0' ' ' <"/proc/$LAUNCHER_PID/cmdline" 2>/dev/null)
-[[ "$running" == "$EXE"* ]] || fail "the launcher process runs '$running', not the installed executable"
-log "the installed launcher shows its login window (window $WINDOW_ID)"
+start_installed "$WIN_INSTALL_DIR\\QorviSolvane.exe"
+log "the installed launcher shows its login window (window $WINDOW_ID, process $LAUNCHER_PID)"
 run_job "/S"
 [ "$JOB_STATUS" -eq 2 ] || fail "setup over the running launcher ended with status $JOB_STATUS, expected 2"
 expect_unchanged "setup over the running launcher" "$E2E_TMP/installed"
 run_command "$(reg_value "$HKLM_ENTRY" QuietUninstallString)"
 expect_unchanged "uninstall of the running launcher" "$E2E_TMP/installed"
 log "setup and uninstall left the running launcher's installation alone"
-close_window "$WINDOW_ID"
-wait_exit "$LAUNCHER_PID" 10 || fail "the installed launcher still runs 10 s after its window was closed"
-[ "$EXIT_STATUS" -eq 0 ] || fail "the installed launcher ended with status $EXIT_STATUS"
+close_installed
 
 # 3. Upgrades: the same files, one entry, one set of shortcuts.
 run_job "/S"
