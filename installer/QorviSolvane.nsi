@@ -106,7 +106,6 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "Copyright (C) ${COMP
 
 !define MOVEFILE_REPLACE_EXISTING_WRITE_THROUGH 9
 !define MOVEFILE_WRITE_THROUGH 8
-!define FILE_ATTRIBUTE_NORMAL 0x80
 
 Var AllUsers      ; 1: for all users (Program Files, HKLM); 0: for this user only (HKCU)
 Var OldDir        ; an earlier installation of the same kind in another folder, or ""
