@@ -205,6 +205,19 @@ uninstall_quietly() {
     [ "$JOB_STATUS" -eq 0 ] || fail "'$command' ended with status $JOB_STATUS"
 }
 
+# prefix_windows <name pattern> [<Windows path of an executable>]: "<window id> <pid>" of
+# each visible window of that name whose process belongs to this run's prefix (and runs
+# that executable).
+prefix_windows() {
+    local id pid
+    for id in $(xdotool search --all --onlyvisible --name "$1" 2>/dev/null); do
+        pid=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+        [ $# -lt 2 ] || [[ "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" == "$2 "* ]] || continue
+        echo "$id $pid"
+    done
+}
+
 # start_installed <Windows path of the executable>: starts it as Windows starts a program
 # (CreateProcess, through run_in_job, whose exit status is then the launcher's) and waits
 # for its login window: the visible window named QorviSolvane of a process of this run's
@@ -218,17 +231,15 @@ start_installed() {
     STARTER_PID=$!
     track "$STARTER_PID"
     log "started $1 (run_in_job pid $STARTER_PID)"
-    local deadline=$(($(now_ms) + 30000)) id pid
+    local deadline=$(($(now_ms) + 30000)) found
     WINDOW_ID= LAUNCHER_PID=
-    while [ -z "$WINDOW_ID" ]; do
-        for id in $(xdotool search --all --onlyvisible --name "^$LAUNCHER_TITLE\$" 2>/dev/null); do
-            pid=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
-            tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-            [[ "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" == "$1 "* ]] || continue
-            [ -z "$WINDOW_ID" ] || fail "more than one login window of $1"
-            WINDOW_ID=$id LAUNCHER_PID=$pid
-        done
-        [ -n "$WINDOW_ID" ] && break
+    while :; do
+        found=$(prefix_windows "^$LAUNCHER_TITLE\$" "$1")
+        if [ -n "$found" ]; then
+            [ "$(wc -l <<<"$found")" -eq 1 ] || fail "more than one login window of $1: $found"
+            read -r WINDOW_ID LAUNCHER_PID <<<"$found"
+            return 0
+        fi
         if ! kill -0 "$STARTER_PID" 2>/dev/null; then
             wait "$STARTER_PID"
             fail "$1 ended with status $? before its window appeared: $(cat "$E2E_TMP/launcher.log")"
@@ -575,23 +586,25 @@ for case in "${document_modes[@]}"; do
 done
 log "a build with a document mode removed the launcher's value (only that one); one without left it"
 
-# 8. Interactively: refused with a message; setup stays for another choice.
+# 8. Interactively: refused with a message; setup stays for another choice. It is started
+# as start_installed starts the launcher, and its windows are found the same way.
 # setup_windows: ids of the setup's visible windows (the page, a message box), named
 # "QorviSolvane 安装". Only the ASCII start is matched: under a non-UTF-8 locale Wine
 # gives X the Chinese part as question marks.
-setup_windows() { xdotool search --all --onlyvisible --pid "$LAUNCHER_PID" --name '^QorviSolvane' 2>/dev/null; }
+setup_windows() { prefix_windows '^QorviSolvane' "$WIN_SETUP" | cut -d' ' -f1; }
 # wait_setup_windows <count>: until the setup shows that many.
 wait_setup_windows() {
     local deadline=$(($(now_ms) + 30000))
     until [ "$(setup_windows | wc -l)" -eq "$1" ]; do
-        kill -0 "$LAUNCHER_PID" 2>/dev/null || fail "setup ended while $1 windows were expected"
+        kill -0 "$STARTER_PID" 2>/dev/null || fail "setup ended while $1 windows were expected"
         [ "$(now_ms)" -lt "$deadline" ] || fail "setup did not show $1 windows within 30 s"
         sleep 0.05
     done
 }
-wine "$SETUP" /CurrentUser "/D=$letter:\\Games Q\\Launcher" </dev/null >"$E2E_TMP/setup.log" 2>&1 &
-LAUNCHER_PID=$!
-track "$LAUNCHER_PID"
+wine "$RUN_IN_JOB" "\"$WIN_SETUP\" /CurrentUser \"/D=$letter:\\Games Q\\Launcher\"" </dev/null \
+    >"$E2E_TMP/setup.log" 2>&1 &
+STARTER_PID=$!
+track "$STARTER_PID"
 wait_setup_windows 1
 page=$(setup_windows)
 # The components page, then the folder page: Next on each.
@@ -604,6 +617,6 @@ xdotool key --window "$message" Return >/dev/null 2>&1
 wait_setup_windows 1
 expect_unchanged "interactive setup refusing a missing drive" "$E2E_TMP/before"
 log "the folder page refused $letter: with a message and stayed for another choice; nothing written"
-kill -0 "$LAUNCHER_PID" 2>/dev/null || fail "setup ended after refusing the folder"
+kill -0 "$STARTER_PID" 2>/dev/null || fail "setup ended after refusing the folder"
 # The page is still there for another choice; this run's cleanup ends it.
 log "PASS"
