@@ -490,11 +490,12 @@ rows=(
     "upgrade onto a full disk|earlier|full_disk|/S|4|$WIN_INSTALL_DIR|kept"
     "first install onto a full disk|none|full_disk|/S|4|$WIN_INSTALL_DIR|kept"
 )
+# Every row starts from this machine and must leave it so.
+snapshot >"$E2E_TMP/row_clean"
 for row in "${rows[@]}"; do
     IFS='|' read -r what earlier fault arguments expected_status win_folder result <<<"$row"
     folder=$(winpath "$win_folder")
     [ -n "$folder" ] || fail "$what: winepath did not map $win_folder"
-    snapshot >"$E2E_TMP/row_clean"
     folder_state "$folder" >"$E2E_TMP/folder_clean"
     case $earlier in
     this) run_job /S ;;
