@@ -165,12 +165,13 @@ icon_index=0"
 
 # check_entry <key> <Windows folder>: the installed-programs entry names that folder.
 check_entry() {
-    local entry name expected actual
+    local entry name expected actual values
+    values=$(wine reg query "$1" 2>/dev/null | tr -d '\r')
     for entry in "DisplayName=QorviSolvane" "DisplayVersion=$version" "Publisher=QorviSolvane" \
         "InstallLocation=$2" "DisplayIcon=$2\\QorviSolvane.exe,0" "UninstallString=\"$2\\uninstall.exe\"" \
         "QuietUninstallString=\"$2\\uninstall.exe\" /S"; do
         name=${entry%%=*} expected=${entry#*=}
-        actual=$(reg_value "$1" "$name")
+        actual=$(sed -n "s/^ *$name *REG_[A-Z_]* *//p" <<<"$values")
         [ "$actual" = "$expected" ] || fail "entry $1: $name is '$actual', expected '$expected'"
     done
 }
