@@ -508,6 +508,15 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
+  ; The entry and the shortcuts belong to this folder only when the entry names it ($2;
+  ; another copy's stay). Run through another spelling of the folder (another drive
+  ; letter), the uninstaller goes on under the name setup recorded, by which the folders
+  ; it made are known.
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  ${un.SameFolder} $0 $INSTDIR $2
+  ${If} $2 = 1
+    StrCpy $INSTDIR $0
+  ${EndIf}
   ; A running launcher keeps its file: stop before anything is removed.
   Delete "$INSTDIR\${EXE_NAME}"
   ${If} ${FileExists} "$INSTDIR\${EXE_NAME}"
@@ -520,10 +529,6 @@ Section "Uninstall"
   ; executable's name in the player's hive; only that value goes, not the key.
   DeleteRegValue HKCU "${BROWSER_EMULATION_KEY}" "${EXE_NAME}"
 !endif
-  ; The shortcuts and the entry are this folder's only when the entry names it: another
-  ; copy's stay.
-  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
-  ${un.SameFolder} $0 $INSTDIR $2
   StrCpy $1 ""
   ${If} $2 = 1
     ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "${DESKTOP_FLAG}"

@@ -21,7 +21,8 @@
 #      uninstall;
 #   7. /CurrentUser: the user's own programs folder, an HKCU entry and the user's own
 #      shortcuts, nothing under Program Files, the all-users menus or HKLM; its uninstall
-#      leaves everything as before; a build with a document mode for the browser control
+#      leaves everything as before, also when the uninstaller is run through a second
+#      drive letter for its folder; a build with a document mode for the browser control
 #      also removes the launcher's value for it (and nothing beside it), one without does not;
 #   8. interactively, a folder on a missing drive: the folder page says why (a message
 #      box), and after it setup stays on the page for another choice; nothing is written.
@@ -556,6 +557,20 @@ log "installed for this user: its programs folder, its shortcuts and the HKCU en
 uninstall_quietly "$HKCU_ENTRY"
 expect_unchanged "install and uninstall for this user" "$E2E_TMP/before"
 log "its uninstall left everything as before"
+
+# The uninstaller run through a second drive letter for the folder around its own (NSIS
+# refuses to run one from a drive's root): the same installation, though the entry names
+# the folder by its first name, removed as a whole.
+run_job "/S /CurrentUser"
+[ "$JOB_STATUS" -eq 0 ] || fail "setup /S /CurrentUser ended with status $JOB_STATUS"
+ln -s "$LOCAL_APPDATA/Programs" "$WINEPREFIX/dosdevices/$SECOND_DRIVE:"
+other_name="$SECOND_DRIVE:\\QorviSolvane\\uninstall.exe"
+run_command "\"$other_name\" /S"
+status=$JOB_STATUS
+rm "$WINEPREFIX/dosdevices/$SECOND_DRIVE:"
+[ "$status" -eq 0 ] || fail "$other_name /S ended with status $status"
+expect_unchanged "install for this user, uninstall as $other_name" "$E2E_TMP/before"
+log "its uninstaller run as $other_name removed it as a whole"
 
 # The browser control's document mode, which a launcher built with one sets for itself:
 # the uninstaller of such a build removes exactly the launcher's value, for the user who
