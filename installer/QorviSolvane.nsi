@@ -37,12 +37,21 @@ RequestExecutionLevel user
 !define DESKTOP_FLAG "DesktopShortcut"
 ; In the uninstall key: the outermost folder setup made for the installation.
 !define MADE_FOLDER "CreatedFolder"
+; Written into the folder by setup: what makes the folder an installation of ours (the
+; uninstaller removes it with the rest). Another program's folder has none, and setup
+; refuses to write there.
+!define FOLDER_RECORD "QorviSolvane-install.ini"
+!define FOLDER_RECORD_SECTION "Installation"
+; Where the launcher sets the WebBrowser control's document mode for itself (a build with
+; LAUNCHER_DOCUMENT_MODE): one value per executable file name, in the player's own hive.
+!define BROWSER_EMULATION_KEY "Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION"
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
 !include "nsDialogs.nsh"
 !include "${__FILEDIR__}/command_line.nsh"
+!include "${__FILEDIR__}/folder_identity.nsh"
 !include "${__FILEDIR__}/folder_check.nsh"
 !include "${__FILEDIR__}/elevation.nsh"
 
@@ -96,15 +105,29 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "Copyright (C) ${COMP
 !define EXIT_WRITE_FAILED 4    ; a write failed: the earlier installation is as it was
 
 !define MOVEFILE_REPLACE_EXISTING_WRITE_THROUGH 9
+!define MOVEFILE_WRITE_THROUGH 8
 
 Var AllUsers      ; 1: for all users (Program Files, HKLM); 0: for this user only (HKCU)
 Var OldDir        ; an earlier installation of the same kind in another folder, or ""
 Var NewTop        ; the outermost folder this setup made, or ""
 Var OldMade       ; the outermost folder the earlier setup of this kind made, or ""
 Var KindUserRadio
+; What InstallFiles did, for RollBack: for each of the launcher (Exe) and the uninstaller
+; (Uninst), Kept<x> is 1 when the earlier file is kept under its ".old" name and Placed<x>
+; is 1 when the new one has taken the name; MadeRecord is 1 when this setup wrote the
+; folder's record. Written is 1 from the first write until everything succeeded.
+Var KeptExe
+Var PlacedExe
+Var KeptUninst
+Var PlacedUninst
+Var MadeRecord
+Var Written
 
 !insertmacro ELEVATION_FUNCTIONS ""
 !insertmacro ELEVATION_FUNCTIONS "un."
+!insertmacro FOLDER_IDENTITY_FUNCTIONS ""
+!insertmacro FOLDER_IDENTITY_FUNCTIONS "un."
+!insertmacro FOLDER_WITHIN_FUNCTION
 
 ; QuitIfLauncherRuns <folder>: Windows does not open a running program for writing; then
 ; setup ends with exit code 2 before it has changed anything.
@@ -121,10 +144,38 @@ Var KindUserRadio
   ${EndIf}
 !macroend
 
+; MoveOrFail <from> <to> <flags> <label>: one MoveFileExW; jumps to <label> when it fails.
+!macro MoveOrFail from to flags label
+  System::Call 'kernel32::MoveFileExW(w "${from}", w "${to}", i ${flags}) i .r0'
+  IntCmp $0 0 ${label}
+!macroend
+
+; PlaceFile <name> <Kept var> <Placed var> <label>: the earlier file, if any, steps aside
+; to <name>.old (a rename, which Windows allows even for a read-only file), then
+; <name>.new takes the name. Jumps to <label> when either rename fails.
+!macro PlaceFile name kept placed label
+  ${If} ${FileExists} "$INSTDIR\${name}"
+    !insertmacro MoveOrFail "$INSTDIR\${name}" "$INSTDIR\${name}.old" ${MOVEFILE_WRITE_THROUGH} ${label}
+    StrCpy ${kept} 1
+  ${EndIf}
+  !insertmacro MoveOrFail "$INSTDIR\${name}.new" "$INSTDIR\${name}" ${MOVEFILE_WRITE_THROUGH} ${label}
+  StrCpy ${placed} 1
+!macroend
+
+; DeleteOldFile <path>: an earlier file kept aside may be read-only (renaming it was
+; allowed, deleting it is not).
+!macro DeleteOldFile path
+  ${If} ${FileExists} "${path}"
+    SetFileAttributes "${path}" NORMAL
+    Delete "${path}"
+  ${EndIf}
+!macroend
+
 ; InstallFiles: the new launcher and uninstaller are written under temporary names beside
-; the old ones, then each takes its name by one replacing rename, so the earlier copy is
-; whole until the new one is. When a step fails, what this setup wrote is taken back and
-; setup ends with exit code 4.
+; the old ones, then each old file steps aside to a ".old" name and the new one takes its
+; place. The old files stay until the whole setup has succeeded (KeepNoOldFiles); when a
+; step fails, here or in NSIS's own extraction (.onInstFailed), RollBack puts them back
+; and setup ends with exit code 4.
 Function InstallFiles
   StrCpy $NewTop ""
   StrCpy $0 $INSTDIR
@@ -136,45 +187,86 @@ Function InstallFiles
     ${EndIf}
   ${Loop}
 
-  StrCpy $R8 1
+  StrCpy $KeptExe 0
+  StrCpy $PlacedExe 0
+  StrCpy $KeptUninst 0
+  StrCpy $PlacedUninst 0
+  StrCpy $MadeRecord 0
+  StrCpy $Written 1
   ClearErrors
   CreateDirectory "$INSTDIR"
-  IfErrors done
+  IfErrors failed
+  ; Left by a setup that was killed half-way: these names are ours.
   Delete "$INSTDIR\${EXE_NAME}.new"
   Delete "$INSTDIR\${UNINSTALLER}.new"
+  !insertmacro DeleteOldFile "$INSTDIR\${EXE_NAME}.old"
+  !insertmacro DeleteOldFile "$INSTDIR\${UNINSTALLER}.old"
+  ${IfNot} ${FileExists} "$INSTDIR\${FOLDER_RECORD}"
+    StrCpy $MadeRecord 1
+    WriteINIStr "$INSTDIR\${FOLDER_RECORD}" "${FOLDER_RECORD_SECTION}" "Product" "${PRODUCT}"
+    WriteINIStr "$INSTDIR\${FOLDER_RECORD}" "${FOLDER_RECORD_SECTION}" "Files" "${EXE_NAME}|${UNINSTALLER}|${FOLDER_RECORD}"
+    IfErrors failed
+  ${EndIf}
   SetOutPath "$INSTDIR"
-  ; "try": a file that cannot be written sets the error flag instead of asking.
+  ; "try": a file that cannot be opened sets the error flag instead of asking. A write
+  ; that fails half-way (a full disk) aborts the installation: .onInstFailed.
   SetOverwrite try
   File "/oname=${EXE_NAME}.new" "${LAUNCHER_EXE}"
   SetOverwrite on
-  IfErrors done
+  IfErrors failed
   WriteUninstaller "$INSTDIR\${UNINSTALLER}.new"
-  IfErrors done
-  System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${EXE_NAME}.new", w "$INSTDIR\${EXE_NAME}", i ${MOVEFILE_REPLACE_EXISTING_WRITE_THROUGH}) i .r0'
-  IntCmp $0 0 done
-  System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${UNINSTALLER}.new", w "$INSTDIR\${UNINSTALLER}", i ${MOVEFILE_REPLACE_EXISTING_WRITE_THROUGH}) i .r0'
-  IntCmp $0 0 done
-  StrCpy $R8 0
-done:
-  ${If} $R8 = 1
-    ; Out of the folder first: a process cannot remove its working folder.
-    SetOutPath "$TEMP"
-    Delete "$INSTDIR\${EXE_NAME}.new"
-    Delete "$INSTDIR\${UNINSTALLER}.new"
-    ${If} $NewTop != ""
-      StrCpy $0 $INSTDIR
-      ${Do}
-        RMDir "$0"
-        ${If} $0 == $NewTop
-          ${ExitDo}
-        ${EndIf}
-        ${GetParent} $0 $0
-      ${Loop}
-    ${EndIf}
-    MessageBox MB_ICONSTOP "无法写入“$INSTDIR”，安装没有完成；原来安装的 ${PRODUCT} 保持不变。" /SD IDOK
-    SetErrorLevel ${EXIT_WRITE_FAILED}
-    Quit
+  IfErrors failed
+  !insertmacro PlaceFile "${EXE_NAME}" $KeptExe $PlacedExe failed
+  !insertmacro PlaceFile "${UNINSTALLER}" $KeptUninst $PlacedUninst failed
+  Return
+failed:
+  Call RollBack
+  MessageBox MB_ICONSTOP "无法写入“$INSTDIR”，安装没有完成；原来安装的 ${PRODUCT} 保持不变。" /SD IDOK
+  SetErrorLevel ${EXIT_WRITE_FAILED}
+  Quit
+FunctionEnd
+
+; RestoreFile <name> <Kept var> <Placed var>: undoes PlaceFile.
+!macro RestoreFile name kept placed
+  ${If} ${kept} = 1
+    System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${name}.old", w "$INSTDIR\${name}", i ${MOVEFILE_REPLACE_EXISTING_WRITE_THROUGH}) i .r0'
+  ${ElseIf} ${placed} = 1
+    Delete "$INSTDIR\${name}"
   ${EndIf}
+  Delete "$INSTDIR\${name}.new"
+!macroend
+
+; RollBack: the folder as it was before InstallFiles: the earlier files back under their
+; names, what this setup wrote removed, and the folders it made, when empty.
+Function RollBack
+  ${If} $Written != 1
+    Return
+  ${EndIf}
+  StrCpy $Written 0
+  ; Out of the folder first: a process cannot remove its working folder.
+  SetOutPath "$TEMP"
+  !insertmacro RestoreFile "${UNINSTALLER}" $KeptUninst $PlacedUninst
+  !insertmacro RestoreFile "${EXE_NAME}" $KeptExe $PlacedExe
+  ${If} $MadeRecord = 1
+    Delete "$INSTDIR\${FOLDER_RECORD}"
+  ${EndIf}
+  ${If} $NewTop != ""
+    StrCpy $0 $INSTDIR
+    ${Do}
+      RMDir "$0"
+      ${If} $0 == $NewTop
+        ${ExitDo}
+      ${EndIf}
+      ${GetParent} $0 $0
+    ${LoopUntil} $0 == ""
+  ${EndIf}
+FunctionEnd
+
+; NSIS ends the installation itself when a file cannot be written to the end (a full
+; disk): the same as any other failed write.
+Function .onInstFailed
+  Call RollBack
+  SetErrorLevel ${EXIT_WRITE_FAILED}
 FunctionEnd
 
 Section "${PRODUCT} 登录器" SecMain
@@ -182,8 +274,13 @@ Section "${PRODUCT} 登录器" SecMain
   ; An earlier installation of this kind in another folder: the copy moves.
   ReadRegStr $OldDir SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   ReadRegStr $OldMade SHCTX "${UNINSTALL_KEY}" "${MADE_FOLDER}"
-  ${If} $OldDir == $INSTDIR
-  ${OrIfNot} ${FileExists} "$OldDir\${UNINSTALLER}"
+  ; The installed folder by another spelling (another drive letter, a short name, a
+  ; junction) is the same installation: an upgrade in place, under the name it has.
+  ${SameFolder} $OldDir $INSTDIR $0
+  ${If} $0 = 1
+    StrCpy $INSTDIR $OldDir
+    StrCpy $OldDir ""
+  ${ElseIfNot} ${FileExists} "$OldDir\${UNINSTALLER}"
     StrCpy $OldDir ""
   ${EndIf}
   ; A running launcher cannot be replaced: stop before anything is changed.
@@ -216,8 +313,6 @@ Section "${PRODUCT} 登录器" SecMain
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "VersionMinor" ${LAUNCHER_VERSION_2}
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
-  ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
-  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $1
   Call RecordMadeFolder
 SectionEnd
 
@@ -227,9 +322,8 @@ SectionEnd
 Function RecordMadeFolder
   StrCpy $0 $NewTop
   ${If} $OldMade != ""
-    StrLen $1 "$OldMade\"
-    StrCpy $2 "$INSTDIR\" $1
-    ${If} $2 == "$OldMade\"
+    ${FolderWithin} $INSTDIR $OldMade $1
+    ${If} $1 = 1
       StrCpy $0 $OldMade
     ${EndIf}
   ${EndIf}
@@ -252,6 +346,16 @@ Section "-DesktopCleanup"
       DeleteRegValue SHCTX "${UNINSTALL_KEY}" "${DESKTOP_FLAG}"
     ${EndIf}
   ${EndIf}
+SectionEnd
+
+; Last: everything succeeded, the earlier files kept aside go.
+Section "-KeepNoOldFiles"
+  StrCpy $Written 0
+  !insertmacro DeleteOldFile "$INSTDIR\${EXE_NAME}.old"
+  !insertmacro DeleteOldFile "$INSTDIR\${UNINSTALLER}.old"
+  ; Measured without them.
+  ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $1
 SectionEnd
 
 ; UseKind: the shell folders, SHCTX and the folder follow $AllUsers; an earlier
@@ -378,12 +482,12 @@ Function DirectoryLeave
   ${EndIf}
 FunctionEnd
 
-; The uninstaller's kind is the one whose entry names its folder.
+; The uninstaller's kind is the one whose entry names its folder (by any spelling).
 Function un.onInit
   SetShellVarContext current
   ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
-  ${If} $0 != ""
-  ${AndIf} $0 == $INSTDIR
+  ${un.SameFolder} $0 $INSTDIR $1
+  ${If} $1 = 1
     Return
   ${EndIf}
   SetShellVarContext all
@@ -404,6 +508,15 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
+  ; The entry and the shortcuts belong to this folder only when the entry names it ($2;
+  ; another copy's stay). Run through another spelling of the folder (another drive
+  ; letter), the uninstaller goes on under the name setup recorded, by which the folders
+  ; it made are known.
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  ${un.SameFolder} $0 $INSTDIR $2
+  ${If} $2 = 1
+    StrCpy $INSTDIR $0
+  ${EndIf}
   ; A running launcher keeps its file: stop before anything is removed.
   Delete "$INSTDIR\${EXE_NAME}"
   ${If} ${FileExists} "$INSTDIR\${EXE_NAME}"
@@ -411,28 +524,45 @@ Section "Uninstall"
     SetErrorLevel ${EXIT_LAUNCHER_RUNS}
     Quit
   ${EndIf}
-  ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "${DESKTOP_FLAG}"
-  ${If} $0 = 1
-    Delete "$DESKTOP\${LINK_NAME}"
+!ifdef DOCUMENT_MODE
+  ; The launcher of this build sets the WebBrowser control's document mode for its
+  ; executable's name in the player's hive; only that value goes, not the key.
+  DeleteRegValue HKCU "${BROWSER_EMULATION_KEY}" "${EXE_NAME}"
+!endif
+  StrCpy $1 ""
+  ${If} $2 = 1
+    ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "${DESKTOP_FLAG}"
+    ${If} $0 = 1
+      Delete "$DESKTOP\${LINK_NAME}"
+    ${EndIf}
+    Delete "$SMPROGRAMS\${LINK_NAME}"
+    ReadRegStr $1 SHCTX "${UNINSTALL_KEY}" "${MADE_FOLDER}"
+    DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   ${EndIf}
-  Delete "$SMPROGRAMS\${LINK_NAME}"
-  ReadRegStr $1 SHCTX "${UNINSTALL_KEY}" "${MADE_FOLDER}"
-  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
-  Delete "$INSTDIR\${UNINSTALLER}"
-  ; Only when empty: whatever else is in the folder is not ours. So are the folders
-  ; around it that setup made.
-  RMDir "$INSTDIR"
-  StrLen $2 "$1\"
-  StrCpy $3 "$INSTDIR\" $2
+  ; The folders around this one that setup made go too, when empty: how many levels up
+  ; the recorded one is can be told only while this folder still exists.
+  StrCpy $2 -1
   ${If} $1 != ""
-  ${AndIf} $3 == "$1\"
     StrCpy $0 $INSTDIR
-    ${DoWhile} $0 != $1
-      ${GetParent} $0 $0
-      ${If} $0 == ""
+    StrCpy $4 0
+    ${Do}
+      ${un.SameFolder} $0 $1 $3
+      ${If} $3 = 1
+        StrCpy $2 $4
         ${ExitDo}
       ${EndIf}
-      RMDir "$0"
-    ${Loop}
+      ${GetParent} $0 $0
+      IntOp $4 $4 + 1
+    ${LoopUntil} $0 == ""
   ${EndIf}
+  Delete "$INSTDIR\${UNINSTALLER}"
+  Delete "$INSTDIR\${FOLDER_RECORD}"
+  ; Only when empty: whatever else is in the folder is not ours.
+  RMDir "$INSTDIR"
+  StrCpy $0 $INSTDIR
+  ${DoWhile} $2 > 0
+    ${GetParent} $0 $0
+    RMDir "$0"
+    IntOp $2 $2 - 1
+  ${Loop}
 SectionEnd

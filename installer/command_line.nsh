@@ -2,8 +2,10 @@
 ; the first /D= it sees and takes /D= only as the last argument and unquoted, so
 ; "/D=C:\Games Q\Launcher" (what deployment tools pass) would be lost.
 ;
-; Arguments are separated by spaces; double quotes group and are dropped. A folder after
-; /D= may hold spaces without quotes: it runs on to the next " /" or the end of the line.
+; Arguments are separated by spaces; double quotes group and are dropped, so each option
+; may be quoted on its own ("/S" "/D=C:\Games R"). A folder after an unquoted /D= may hold
+; spaces: it runs on to the next " /", the next double quote or the end of the line. In
+; the folder, "/" stands for "\" (NSIS would drop it from the installation folder).
 ; Names compare without regard to case.
 
 Var ArgSilent     ; 1: /S
@@ -14,7 +16,7 @@ Var ArgDir        ; the folder after /D=
 Var ArgLine       ; every argument after the program's name, as given (for a relaunch)
 
 ; NextArgument: cuts the next argument off the front of $0 into $1; $1 is "" and $2 is 0
-; when none is left. Uses $3-$6.
+; when none is left. Uses $3-$7.
 Function NextArgument
   ${Do}
     StrCpy $3 $0 1
@@ -31,12 +33,22 @@ Function NextArgument
   ${EndIf}
   StrCpy $2 1
   StrCpy $4 0 ; 1 inside double quotes
+  StrCpy $7 0 ; 1 once this argument had a double quote
   ${Do}
     StrCpy $3 $0 1
     ${If} $3 == ""
       ${ExitDo}
     ${EndIf}
     ${If} $3 == '"'
+      ; A quote after the folder text of an unquoted /D= starts the next argument.
+      StrCpy $5 $1 3
+      StrLen $6 $1
+      ${If} $7 = 0
+      ${AndIf} $5 == "/D="
+      ${AndIf} $6 > 3
+        ${ExitDo}
+      ${EndIf}
+      StrCpy $7 1
       StrCpy $0 $0 "" 1
       IntOp $4 $4 ^ 1
       ${Continue}
@@ -44,8 +56,10 @@ Function NextArgument
     ${If} $4 = 0
       ${If} $3 == " "
       ${OrIf} $3 == "$\t"
+        ; Only an unquoted folder runs on over spaces.
         StrCpy $5 $1 3
         ${If} $5 != "/D="
+        ${OrIf} $7 = 1
           ${ExitDo}
         ${EndIf}
         ; A folder's spaces: the folder ends only where the next option or the line does.
@@ -69,7 +83,25 @@ Function NextArgument
   ${Loop}
 FunctionEnd
 
-; ParseCommandLine: sets the Arg* variables above. Uses $0-$6.
+; SlashesInFolder: every "/" in $ArgDir becomes "\". Uses $3-$5.
+Function SlashesInFolder
+  StrCpy $3 ""
+  StrCpy $4 0
+  ${Do}
+    StrCpy $5 $ArgDir 1 $4
+    ${If} $5 == ""
+      ${ExitDo}
+    ${EndIf}
+    ${If} $5 == "/"
+      StrCpy $5 "\"
+    ${EndIf}
+    StrCpy $3 "$3$5"
+    IntOp $4 $4 + 1
+  ${Loop}
+  StrCpy $ArgDir $3
+FunctionEnd
+
+; ParseCommandLine: sets the Arg* variables above. Uses $0-$7.
 Function ParseCommandLine
   StrCpy $ArgSilent 0
   StrCpy $ArgNoDesktop 0
@@ -127,6 +159,7 @@ Function ParseCommandLine
         ${EndIf}
         StrCpy $ArgDir $ArgDir -1
       ${Loop}
+      Call SlashesInFolder
     ${EndIf}
   ${Loop}
 FunctionEnd

@@ -1,6 +1,8 @@
 ; Whether the installation folder can be used, checked before anything is written: a full
 ; path without characters Windows forbids, on a drive or share that exists, below folders
-; (not files), and writable where the first missing folder would be made.
+; (not files), writable where the first missing folder would be made, and empty unless it
+; holds an installation of ours: setup never writes over, or later removes, another
+; program's files.
 
 ; NormaliseFolder: $INSTDIR as one full path (forward slashes, "..", a trailing backslash
 ; undone). Call it only after CheckFolder's first test passed. Uses $0-$1.
@@ -51,10 +53,30 @@ Function CheckFolderName
   ${Loop}
 FunctionEnd
 
+; IsOurFolder: $0 is 1 when $INSTDIR holds an installation of ours: setup's record there
+; names this product, or (an installation from before the record) the entry of this kind
+; names this folder, by whatever spelling. Uses $1.
+Function IsOurFolder
+  ReadINIStr $0 "$INSTDIR\${FOLDER_RECORD}" "${FOLDER_RECORD_SECTION}" "Product"
+  ${If} $0 == "${PRODUCT}"
+    StrCpy $0 1
+    Return
+  ${EndIf}
+  ReadRegStr $1 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  ${SameFolder} $1 $INSTDIR $0
+FunctionEnd
+
 ; CheckFolder: $R9 is "" when $INSTDIR can take the installation, otherwise the reason,
 ; for the player. Normalises $INSTDIR. Creates nothing that stays. Uses $0-$7.
 Function CheckFolder
   StrCpy $0 $INSTDIR
+  ; NSIS keeps a drive's root as "Q:", without its backslash.
+  StrLen $1 $0
+  StrCpy $2 $0 1 1
+  ${If} $1 = 2
+  ${AndIf} $2 == ":"
+    StrCpy $0 "$0\"
+  ${EndIf}
   Call CheckFolderName
   ${If} $R9 != ""
     Return
@@ -66,6 +88,14 @@ Function CheckFolder
     ${IfNot} ${FileExists} "$1*.*"
       StrCpy $1 $INSTDIR 2
       StrCpy $R9 "驱动器 $1 不存在或无法访问。"
+      Return
+    ${EndIf}
+  ${EndIf}
+  ${DirState} $INSTDIR $0
+  ${If} $0 = 1
+    Call IsOurFolder
+    ${If} $0 = 0
+      StrCpy $R9 "“$INSTDIR”中已有其他文件。请选择一个空文件夹，或一个新文件夹。"
       Return
     ${EndIf}
   ${EndIf}

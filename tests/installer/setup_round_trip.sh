@@ -9,15 +9,21 @@
 #   3. upgrades: a second silent install leaves the same files and entry; /NODESKTOP only
 #      takes the desktop shortcut away; /D= moves the copy, quoted or not, with spaces,
 #      last or not: installed exactly there, one folder, one entry, one set of shortcuts;
-#   4. upgrades whose write fails (the launcher file held open by another program, in the
-#      installed folder or in the folder the copy would move to): exit code 4, nothing
-#      changed, the installed launcher still starts;
+#   4. an upgrade whose write fails (the launcher file held open by another program):
+#      exit code 4, nothing changed, the installed launcher still starts;
 #   5. folders that cannot be used (a missing drive, a relative path, a forbidden
 #      character, a file in the way): exit code 3 and nothing written anywhere;
 #   6. the entry's quiet uninstall command leaves everything as it was before setup;
+#   6b. a table of what operators do on machines with other software (another program's
+#      folder, a second drive letter for the installed folder, quoted options, a forward
+#      slash, a failing second rename, a full disk): each row's exit code, the whole
+#      machine and the row's folder's contents before and after setup and after the
+#      uninstall;
 #   7. /CurrentUser: the user's own programs folder, an HKCU entry and the user's own
 #      shortcuts, nothing under Program Files, the all-users menus or HKLM; its uninstall
-#      leaves everything as before;
+#      leaves everything as before, also when the uninstaller is run through a second
+#      drive letter for its folder; a build with a document mode for the browser control
+#      also removes the launcher's value for it (and nothing beside it), one without does not;
 #   8. interactively, a folder on a missing drive: the folder page says why (a message
 #      box), and after it setup stays on the page for another choice; nothing is written.
 # Called as:
@@ -160,12 +166,13 @@ icon_index=0"
 
 # check_entry <key> <Windows folder>: the installed-programs entry names that folder.
 check_entry() {
-    local entry name expected actual
+    local entry name expected actual values
+    values=$(wine reg query "$1" 2>/dev/null | tr -d '\r')
     for entry in "DisplayName=QorviSolvane" "DisplayVersion=$version" "Publisher=QorviSolvane" \
         "InstallLocation=$2" "DisplayIcon=$2\\QorviSolvane.exe,0" "UninstallString=\"$2\\uninstall.exe\"" \
         "QuietUninstallString=\"$2\\uninstall.exe\" /S"; do
         name=${entry%%=*} expected=${entry#*=}
-        actual=$(reg_value "$1" "$name")
+        actual=$(sed -n "s/^ *$name *REG_[A-Z_]* *//p" <<<"$values")
         [ "$actual" = "$expected" ] || fail "entry $1: $name is '$actual', expected '$expected'"
     done
 }
@@ -200,14 +207,61 @@ uninstall_quietly() {
     [ "$JOB_STATUS" -eq 0 ] || fail "'$command' ended with status $JOB_STATUS"
 }
 
+# prefix_windows <name pattern> [<Windows path of an executable>]: "<window id> <pid>" of
+# each visible window of that name whose process belongs to this run's prefix (and runs
+# that executable).
+prefix_windows() {
+    local id pid
+    for id in $(xdotool search --all --onlyvisible --name "$1" 2>/dev/null); do
+        pid=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+        [ $# -lt 2 ] || [[ "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" == "$2 "* ]] || continue
+        echo "$id $pid"
+    done
+}
+
+# start_installed <Windows path of the executable>: starts it as Windows starts a program
+# (CreateProcess, through run_in_job, whose exit status is then the launcher's) and waits
+# for its login window: the visible window named QorviSolvane of a process of this run's
+# prefix that runs that executable. Sets WINDOW_ID, LAUNCHER_PID (that process) and
+# STARTER_PID (run_in_job's). Not "wine <program>" with the pid of that command: when
+# Wine's loader cannot take the program as the first process of a Unix command, the
+# command becomes start.exe, which starts the program as another process and ends at once
+# with status 0 ("the launcher exited with status 0 before a window appeared").
+start_installed() {
+    wine "$RUN_IN_JOB" "\"$1\"" </dev/null >"$E2E_TMP/launcher.log" 2>&1 &
+    STARTER_PID=$!
+    track "$STARTER_PID"
+    log "started $1 (run_in_job pid $STARTER_PID)"
+    local deadline=$(($(now_ms) + 30000)) found
+    WINDOW_ID= LAUNCHER_PID=
+    while :; do
+        found=$(prefix_windows "^$LAUNCHER_TITLE\$" "$1")
+        if [ -n "$found" ]; then
+            [ "$(wc -l <<<"$found")" -eq 1 ] || fail "more than one login window of $1: $found"
+            read -r WINDOW_ID LAUNCHER_PID <<<"$found"
+            return 0
+        fi
+        if ! kill -0 "$STARTER_PID" 2>/dev/null; then
+            wait "$STARTER_PID"
+            fail "$1 ended with status $? before its window appeared: $(cat "$E2E_TMP/launcher.log")"
+        fi
+        [ "$(now_ms)" -lt "$deadline" ] || fail "no login window of $1 within 30 s"
+        sleep 0.05
+    done
+}
+# close_installed: closes its login window; it ends with status 0.
+close_installed() {
+    close_window "$WINDOW_ID"
+    wait_exit "$STARTER_PID" 10 || fail "the installed launcher still runs 10 s after its window was closed"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "the installed launcher ended with status $EXIT_STATUS"
+}
+
 # launcher_shows_login <Windows path of the executable>: it starts, shows its login
 # window and ends with status 0 when the window is closed.
 launcher_shows_login() {
-    start_launcher_as_is "$1"
-    wait_window "$LAUNCHER_TITLE" 30
-    close_window "$WINDOW_ID"
-    wait_exit "$LAUNCHER_PID" 10 || fail "$1 still runs 10 s after its window was closed"
-    [ "$EXIT_STATUS" -eq 0 ] || fail "$1 ended with status $EXIT_STATUS"
+    start_installed "$1"
+    close_installed
 }
 
 # hold <Unix path> / release: another program keeps the file open, as a virus scanner or
@@ -251,7 +305,7 @@ log "installed $version: executable, uninstaller, two shortcuts and the HKLM ent
 snapshot >"$E2E_TMP/installed"
 comm -13 <(files_of "$E2E_TMP/before") <(files_of "$E2E_TMP/installed") | sed 's/ [0-9]*$//' | sort >"$E2E_TMP/added"
 printf '%s\n' "$INSTALL_DIR d" "$INSTALL_DIR/QorviSolvane.exe f" "$INSTALL_DIR/uninstall.exe f" \
-    "$COMMON_START_MENU/Programs/QorviSolvane.lnk f" "$COMMON_DESKTOP/QorviSolvane.lnk f" | sort >"$E2E_TMP/expected"
+    "$INSTALL_DIR/QorviSolvane-install.ini f" "$COMMON_START_MENU/Programs/QorviSolvane.lnk f" "$COMMON_DESKTOP/QorviSolvane.lnk f" | sort >"$E2E_TMP/expected"
 expect_same "files added by setup (expected < > found)" "$E2E_TMP/expected" "$E2E_TMP/added"
 comm -23 <(files_of "$E2E_TMP/before") <(files_of "$E2E_TMP/installed") >"$E2E_TMP/changed"
 [ ! -s "$E2E_TMP/changed" ] || fail "setup changed or removed files:"$'\n'"$(cat "$E2E_TMP/changed")"
@@ -261,21 +315,15 @@ expect_same "Uninstall keys apart from the product's entry (before < > after set
 # 2. The installed launcher shows its login window (it runs as installed, with its
 # compiled login address: this step needs no login page); while it runs, neither setup
 # nor the uninstaller changes anything.
-EXE="$WIN_INSTALL_DIR\\QorviSolvane.exe"
-start_launcher_as_is "$EXE"
-wait_window "$LAUNCHER_TITLE" 30
-running=$(tr '\0' ' ' <"/proc/$LAUNCHER_PID/cmdline" 2>/dev/null)
-[[ "$running" == "$EXE"* ]] || fail "the launcher process runs '$running', not the installed executable"
-log "the installed launcher shows its login window (window $WINDOW_ID)"
+start_installed "$WIN_INSTALL_DIR\\QorviSolvane.exe"
+log "the installed launcher shows its login window (window $WINDOW_ID, process $LAUNCHER_PID)"
 run_job "/S"
 [ "$JOB_STATUS" -eq 2 ] || fail "setup over the running launcher ended with status $JOB_STATUS, expected 2"
 expect_unchanged "setup over the running launcher" "$E2E_TMP/installed"
 run_command "$(reg_value "$HKLM_ENTRY" QuietUninstallString)"
 expect_unchanged "uninstall of the running launcher" "$E2E_TMP/installed"
 log "setup and uninstall left the running launcher's installation alone"
-close_window "$WINDOW_ID"
-wait_exit "$LAUNCHER_PID" 10 || fail "the installed launcher still runs 10 s after its window was closed"
-[ "$EXIT_STATUS" -eq 0 ] || fail "the installed launcher ended with status $EXIT_STATUS"
+close_installed
 
 # 3. Upgrades: the same files, one entry, one set of shortcuts.
 run_job "/S"
@@ -314,26 +362,15 @@ WIN_CURRENT_DIR=$previous
 CURRENT_DIR=$(winpath "$WIN_CURRENT_DIR")
 log "/D= quoted or not, with spaces, last or not: installed exactly there, one copy"
 
-# 4. Upgrades whose write fails: the earlier installation as it was, and it still starts.
-# Each case: the folder setup is given | the file held open (the folder's launcher).
-mkdir -p "$GAMES/Blocked"
-cp "$BUILT_EXE" "$GAMES/Blocked/QorviSolvane.exe"
-blocked=(
-    "$WIN_CURRENT_DIR|$CURRENT_DIR/QorviSolvane.exe"
-    "$WIN_GAMES\\Blocked|$GAMES/Blocked/QorviSolvane.exe"
-)
+# 4. An upgrade whose write fails: the earlier installation as it was, and it still starts.
 snapshot >"$E2E_TMP/before_blocked"
-for case in "${blocked[@]}"; do
-    folder=${case%%|*} held=${case#*|}
-    hold "$held"
-    run_job "/S \"/D=$folder\""
-    release
-    [ "$JOB_STATUS" -eq 4 ] || fail "setup into $folder with $held held ended with status $JOB_STATUS, expected 4"
-    expect_unchanged "failed upgrade into $folder" "$E2E_TMP/before_blocked"
-    launcher_shows_login "$WIN_CURRENT_DIR\\QorviSolvane.exe"
-done
-rm -r "$GAMES/Blocked"
-log "upgrades whose write failed ended with 4 and left the installed launcher working"
+hold "$CURRENT_DIR/QorviSolvane.exe"
+run_job "/S \"/D=$WIN_CURRENT_DIR\""
+release
+[ "$JOB_STATUS" -eq 4 ] || fail "setup with the installed launcher held ended with status $JOB_STATUS, expected 4"
+expect_unchanged "failed upgrade with the installed launcher held" "$E2E_TMP/before_blocked"
+launcher_shows_login "$WIN_CURRENT_DIR\\QorviSolvane.exe"
+log "an upgrade whose write failed ended with 4 and left the installed launcher working"
 
 # 5. Folders that cannot be used: exit code 3, nothing written anywhere.
 drive_known() { [ -e "$WINEPREFIX/dosdevices/$1:" ] || [ -L "$WINEPREFIX/dosdevices/$1:" ]; }
@@ -364,6 +401,139 @@ uninstall_quietly "$HKLM_ENTRY"
 expect_unchanged "all-users install and uninstall" "$E2E_TMP/before"
 log "uninstall left drive C:, the menus, the desktops and the Uninstall keys as before"
 
+# 6b. What operators do on machines with other software, each from a machine without the
+# launcher: the row's fixture, its earlier installation (none, this build's, or an earlier
+# build whose files differ from this one's), setup with the row's arguments, then the
+# entry's uninstall.
+#
+# other_setup <file> <launcher> <settings line>: a setup program built from this build's
+# script and settings (without a document mode) with another launcher and one more line of
+# settings, as a release of another version would be.
+other_setup() {
+    grep -v '^!define DOCUMENT_MODE' "$BUILD_DIR/installer/build-settings.nsh" >"$RUN_DIR/settings.nsh"
+    printf '%s\n' "$3" >>"$RUN_DIR/settings.nsh"
+    "$MAKENSIS" -V1 -WX -NOCD "-DLAUNCHER_EXE=$2" "-DLAUNCHER_ICON=$REPO_DIR/res/art/icon/launcher.ico" \
+        "-DSETUP_EXE=$1" "-DBUILD_SETTINGS=$RUN_DIR/settings.nsh" "$REPO_DIR/installer/QorviSolvane.nsi" \
+        >"$E2E_TMP/makensis.log" 2>&1 || fail "makensis failed:"$'\n'"$(cat "$E2E_TMP/makensis.log")"
+}
+MAKENSIS=$(sed -n 's/^LAUNCHER_MAKENSIS:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
+[ -x "$MAKENSIS" ] || fail "no makensis in the build's cache"
+# The earlier release: its launcher is this one with bytes after its end (it still runs),
+# and it was built with a document mode, so its uninstaller has one more value to remove:
+# every file of it differs from this build's.
+cp "$BUILT_EXE" "$RUN_DIR/QorviSolvane.exe"
+printf 'an earlier release' >>"$RUN_DIR/QorviSolvane.exe"
+other_setup "$RUN_DIR/earlier-setup.exe" "$RUN_DIR/QorviSolvane.exe" '!define DOCUMENT_MODE 9000'
+WIN_EARLIER_SETUP=$(wine winepath -w "$RUN_DIR/earlier-setup.exe" 2>/dev/null | tr -d '\r')
+
+# folder_state <Unix folder>: each file and folder below it, files with their checksums.
+folder_state() {
+    [ -d "$1" ] || { echo "(no folder)"; return; }
+    (cd "$1" && find . -mindepth 1 -type d -printf '%p/\n' && find . -type f -exec md5sum {} +) | sort
+}
+# A free drive letter for a second name of the installed folder.
+drive_known() { [ -e "$WINEPREFIX/dosdevices/$1:" ] || [ -L "$WINEPREFIX/dosdevices/$1:" ]; }
+for letter in q r s t u v w x y; do
+    drive_known "$letter" || break
+done
+drive_known "$letter" && fail "no free drive letter in the prefix"
+SECOND_DRIVE=$letter
+# A full disk: the setup's process may write files only up to half the launcher's size
+# (RLIMIT_FSIZE: a write past it fails as a full disk's does; the signal it would also
+# send is ignored). The persistent wineserver, which writes the registry, is not limited.
+FULL_DISK_KB=$(($(stat -c %s "$BUILT_EXE") / 2048))
+# Another program's folder: its own uninstaller and data.
+OTHER="$GAMES/Other Program"
+mkdir -p "$OTHER/data"
+printf 'the other program uninstalls itself\n' >"$OTHER/uninstall.exe"
+printf 'its data\n' >"$OTHER/data/settings.ini"
+
+# fault_on <fault> / fault_off <fault>: none, second_drive ($SECOND_DRIVE: names the
+# installed folder), held_uninstaller (the installed uninstaller held open as a scanner
+# does: the second rename fails after the first succeeded), full_disk.
+fault_on() {
+    case $1 in
+    second_drive) ln -s "$INSTALL_DIR" "$WINEPREFIX/dosdevices/$SECOND_DRIVE:" ;;
+    held_uninstaller) hold "$INSTALL_DIR/uninstall.exe" ;;
+    esac
+}
+fault_off() {
+    case $1 in
+    second_drive) rm "$WINEPREFIX/dosdevices/$SECOND_DRIVE:" ;;
+    held_uninstaller) release ;;
+    esac
+}
+# row_setup <fault> <arguments>: setup with them; sets JOB_STATUS.
+row_setup() {
+    if [ "$1" = full_disk ]; then
+        (
+            trap '' XFSZ
+            ulimit -f "$FULL_DISK_KB"
+            wine "$RUN_IN_JOB" "\"$WIN_SETUP\" $2" >"$E2E_TMP/job.log" 2>&1
+        )
+        JOB_STATUS=$?
+    else
+        run_job "$2"
+    fi
+}
+
+# Each row: what the operator does | the earlier installation (none, this: this build's,
+# earlier: the earlier release's; all users, in the default folder) | fault | setup's
+# arguments | exit code | the row's folder | after setup: "kept" (nothing changed anywhere)
+# or "installed" (this build, exactly there, and no copy in the earlier folder).
+rows=(
+    "install into another program's folder|this|none|/S \"/D=$WIN_GAMES\\Other Program\"|3|$WIN_GAMES\\Other Program|kept"
+    "first install into another program's folder|none|none|/S /D=$WIN_GAMES\\Other Program|3|$WIN_GAMES\\Other Program|kept"
+    "upgrade through a second drive letter|this|second_drive|/S /D=$SECOND_DRIVE:\\|0|$WIN_INSTALL_DIR|installed"
+    "every option quoted|this|none|\"/D=$WIN_GAMES\\Games R\" \"/S\"|0|$WIN_GAMES\\Games R|installed"
+    "an unquoted folder before a quoted option|this|none|/D=$WIN_GAMES\\Games R \"/S\"|0|$WIN_GAMES\\Games R|installed"
+    "a forward slash in the folder|this|none|/S /D=$WIN_GAMES\\Games/S|0|$WIN_GAMES\\Games\\S|installed"
+    "upgrade whose second rename fails|earlier|held_uninstaller|/S|4|$WIN_INSTALL_DIR|kept"
+    "upgrade onto a full disk|earlier|full_disk|/S|4|$WIN_INSTALL_DIR|kept"
+    "first install onto a full disk|none|full_disk|/S|4|$WIN_INSTALL_DIR|kept"
+)
+# Every row starts from this machine and must leave it so.
+snapshot >"$E2E_TMP/row_clean"
+for row in "${rows[@]}"; do
+    IFS='|' read -r what earlier fault arguments expected_status win_folder result <<<"$row"
+    folder=$(winpath "$win_folder")
+    [ -n "$folder" ] || fail "$what: winepath did not map $win_folder"
+    folder_state "$folder" >"$E2E_TMP/folder_clean"
+    case $earlier in
+    this) run_job /S ;;
+    earlier) run_command "\"$WIN_EARLIER_SETUP\" /S" ;;
+    none) JOB_STATUS=0 ;;
+    esac
+    [ "$JOB_STATUS" -eq 0 ] || fail "$what: the earlier installation ended with status $JOB_STATUS"
+    fault_on "$fault"
+    snapshot >"$E2E_TMP/row_before"
+    folder_state "$folder" >"$E2E_TMP/folder_before"
+    row_setup "$fault" "$arguments"
+    status=$JOB_STATUS
+    fault_off "$fault"
+    [ "$status" -eq "$expected_status" ] ||
+        fail "$what: setup $arguments ended with status $status, expected $expected_status"
+    if [ "$result" = kept ]; then
+        expect_unchanged "$what: setup $arguments" "$E2E_TMP/row_before"
+        folder_state "$folder" >"$E2E_TMP/folder_after"
+        expect_same "$what: $win_folder (before < > after setup)" "$E2E_TMP/folder_before" "$E2E_TMP/folder_after"
+    else
+        check_installed "$win_folder" "$folder"
+        [ "$(cd "$folder" && ls -A | LC_ALL=C sort | tr '\n' ' ')" = "QorviSolvane-install.ini QorviSolvane.exe uninstall.exe " ] ||
+            fail "$what: $win_folder holds $(ls -A "$folder")"
+        [ "$folder" = "$INSTALL_DIR" ] || [ ! -e "$INSTALL_DIR" ] || fail "$what: the earlier copy is still there"
+    fi
+    if [ "$earlier" != none ] || [ "$status" -eq 0 ]; then
+        uninstall_quietly "$HKLM_ENTRY"
+    fi
+    expect_unchanged "$what: after the uninstall" "$E2E_TMP/row_clean"
+    folder_state "$folder" >"$E2E_TMP/folder_after"
+    expect_same "$what: $win_folder (before < > after the uninstall)" "$E2E_TMP/folder_clean" "$E2E_TMP/folder_after"
+    log "$what: $status, $result; the uninstall left the machine as before"
+done
+rm -r "$OTHER"
+rmdir "$GAMES" || fail "the rows left files in $GAMES: $(ls -A "$GAMES")"
+
 # 7. For this user only.
 run_job "/S /CurrentUser"
 [ "$JOB_STATUS" -eq 0 ] || fail "setup /S /CurrentUser ended with status $JOB_STATUS"
@@ -377,7 +547,8 @@ snapshot >"$E2E_TMP/user_installed"
 comm -3 <(files_of "$E2E_TMP/before") <(files_of "$E2E_TMP/user_installed") | sed 's/ [0-9]*$//' | sort \
     >"$E2E_TMP/added"
 printf '\t%s\n' "$LOCAL_APPDATA/Programs d" "$USER_DIR d" "$USER_DIR/QorviSolvane.exe f" \
-    "$USER_DIR/uninstall.exe f" "$USER_START_MENU/Programs/QorviSolvane.lnk f" \
+    "$USER_DIR/uninstall.exe f" "$USER_DIR/QorviSolvane-install.ini f" \
+    "$USER_START_MENU/Programs/QorviSolvane.lnk f" \
     "$USER_DESKTOP/QorviSolvane.lnk f" | sort >"$E2E_TMP/expected"
 expect_same "files changed by setup /CurrentUser (expected < > found)" "$E2E_TMP/expected" "$E2E_TMP/added"
 expect_same "Uninstall keys apart from the user's entry (before < > after setup /CurrentUser)" \
@@ -387,23 +558,70 @@ uninstall_quietly "$HKCU_ENTRY"
 expect_unchanged "install and uninstall for this user" "$E2E_TMP/before"
 log "its uninstall left everything as before"
 
-# 8. Interactively: refused with a message; setup stays for another choice.
+# The uninstaller run through a second drive letter for the folder around its own (NSIS
+# refuses to run one from a drive's root): the same installation, though the entry names
+# the folder by its first name, removed as a whole.
+run_job "/S /CurrentUser"
+[ "$JOB_STATUS" -eq 0 ] || fail "setup /S /CurrentUser ended with status $JOB_STATUS"
+ln -s "$LOCAL_APPDATA/Programs" "$WINEPREFIX/dosdevices/$SECOND_DRIVE:"
+other_name="$SECOND_DRIVE:\\QorviSolvane\\uninstall.exe"
+run_command "\"$other_name\" /S"
+status=$JOB_STATUS
+rm "$WINEPREFIX/dosdevices/$SECOND_DRIVE:"
+[ "$status" -eq 0 ] || fail "$other_name /S ended with status $status"
+expect_unchanged "install for this user, uninstall as $other_name" "$E2E_TMP/before"
+log "its uninstaller run as $other_name removed it as a whole"
+
+# The browser control's document mode, which a launcher built with one sets for itself:
+# the uninstaller of such a build removes exactly the launcher's value, for the user who
+# uninstalls; a build without one leaves it. Each case: setup | whether the value goes.
+other_setup "$RUN_DIR/plain-setup.exe" "$BUILT_EXE" '; no document mode'
+EMULATION_KEY='HKCU\Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION'
+document_modes=(
+    "$WIN_EARLIER_SETUP|gone"
+    "$(wine winepath -w "$RUN_DIR/plain-setup.exe" 2>/dev/null | tr -d '\r')|kept"
+)
+for case in "${document_modes[@]}"; do
+    setup=${case%%|*} ours=${case#*|}
+    run_command "\"$setup\" /S /CurrentUser"
+    [ "$JOB_STATUS" -eq 0 ] || fail "$setup /S /CurrentUser ended with status $JOB_STATUS"
+    for value in QorviSolvane.exe:11000 Other.exe:10001; do
+        wine reg add "$EMULATION_KEY" /v "${value%%:*}" /t REG_DWORD /d "${value#*:}" /f >/dev/null 2>&1 ||
+            fail "could not add $value under $EMULATION_KEY"
+    done
+    uninstall_quietly "$HKCU_ENTRY"
+    expect_unchanged "$setup: install and uninstall for this user" "$E2E_TMP/before"
+    found=$(reg_value "$EMULATION_KEY" QorviSolvane.exe)
+    if [ "$ours" = gone ]; then
+        [ -z "$found" ] || fail "$setup: the uninstall left QorviSolvane.exe = $found under $EMULATION_KEY"
+    else
+        [ "$found" = 0x2af8 ] || fail "$setup: the uninstall changed QorviSolvane.exe to '$found' under $EMULATION_KEY"
+    fi
+    [ "$(reg_value "$EMULATION_KEY" Other.exe)" = 0x2711 ] ||
+        fail "$setup: the uninstall changed Other.exe under $EMULATION_KEY"
+    wine reg delete "$EMULATION_KEY" /f >/dev/null 2>&1 || fail "could not delete $EMULATION_KEY"
+done
+log "a build with a document mode removed the launcher's value (only that one); one without left it"
+
+# 8. Interactively: refused with a message; setup stays for another choice. It is started
+# as start_installed starts the launcher, and its windows are found the same way.
 # setup_windows: ids of the setup's visible windows (the page, a message box), named
 # "QorviSolvane 安装". Only the ASCII start is matched: under a non-UTF-8 locale Wine
 # gives X the Chinese part as question marks.
-setup_windows() { xdotool search --all --onlyvisible --pid "$LAUNCHER_PID" --name '^QorviSolvane' 2>/dev/null; }
+setup_windows() { prefix_windows '^QorviSolvane' "$WIN_SETUP" | cut -d' ' -f1; }
 # wait_setup_windows <count>: until the setup shows that many.
 wait_setup_windows() {
     local deadline=$(($(now_ms) + 30000))
     until [ "$(setup_windows | wc -l)" -eq "$1" ]; do
-        kill -0 "$LAUNCHER_PID" 2>/dev/null || fail "setup ended while $1 windows were expected"
+        kill -0 "$STARTER_PID" 2>/dev/null || fail "setup ended while $1 windows were expected"
         [ "$(now_ms)" -lt "$deadline" ] || fail "setup did not show $1 windows within 30 s"
         sleep 0.05
     done
 }
-wine "$SETUP" /CurrentUser "/D=$letter:\\Games Q\\Launcher" </dev/null >"$E2E_TMP/setup.log" 2>&1 &
-LAUNCHER_PID=$!
-track "$LAUNCHER_PID"
+wine "$RUN_IN_JOB" "\"$WIN_SETUP\" /CurrentUser \"/D=$letter:\\Games Q\\Launcher\"" </dev/null \
+    >"$E2E_TMP/setup.log" 2>&1 &
+STARTER_PID=$!
+track "$STARTER_PID"
 wait_setup_windows 1
 page=$(setup_windows)
 # The components page, then the folder page: Next on each.
@@ -416,6 +634,6 @@ xdotool key --window "$message" Return >/dev/null 2>&1
 wait_setup_windows 1
 expect_unchanged "interactive setup refusing a missing drive" "$E2E_TMP/before"
 log "the folder page refused $letter: with a message and stayed for another choice; nothing written"
-kill -0 "$LAUNCHER_PID" 2>/dev/null || fail "setup ended after refusing the folder"
+kill -0 "$STARTER_PID" 2>/dev/null || fail "setup ended after refusing the folder"
 # The page is still there for another choice; this run's cleanup ends it.
 log "PASS"
