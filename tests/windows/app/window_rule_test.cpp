@@ -94,60 +94,22 @@ std::string Describe(const std::vector<HWND>& stack) {
 
 // A second sink on the login page's browser, advised after the page window's own: at the
 // control's first BeforeNavigate2 (the login page's), it runs a step from inside it.
-class FirstNavigation final : public IDispatch {
+class FirstNavigation {
 public:
-    FirstNavigation(IDispatch* control, std::function<void()> step) : m_step(std::move(step)) {
-        IConnectionPointContainer* points = nullptr;
-        if (!control ||
-            FAILED(control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points))))
-            return;
-        if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &m_point)) &&
-            FAILED(m_point->Advise(this, &m_cookie)))
-            m_cookie = 0;
-        points->Release();
-    }
-    ~FirstNavigation() {
-        if (m_point && m_cookie) m_point->Unadvise(m_cookie);
-        if (m_point) m_point->Release();
-    }
-    FirstNavigation(const FirstNavigation&) = delete;
-    FirstNavigation& operator=(const FirstNavigation&) = delete;
+    FirstNavigation(IDispatch* control, std::function<void()> step)
+        : m_step(std::move(step)), m_listener(control, [this](DISPID id, DISPPARAMS*) {
+              if (id != DISPID_BEFORENAVIGATE2 || m_ran) return;
+              m_ran = true;
+              if (m_step) m_step();
+          }) {}
 
-    bool advised() const { return m_cookie != 0; }
+    bool advised() const { return m_listener.advised(); }
     bool ran() const { return m_ran; }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid != IID_IUnknown && iid != IID_IDispatch && iid != DIID_DWebBrowserEvents2) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        *out = static_cast<IDispatch*>(this);
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; } // lives on the test's stack
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                     UINT*) override {
-        if (id == DISPID_BEFORENAVIGATE2 && !m_ran) {
-            m_ran = true;
-            if (m_step) m_step();
-        }
-        return S_OK;
-    }
-
 private:
-    IConnectionPoint* m_point = nullptr;
-    DWORD m_cookie = 0;
-    bool m_ran = false;
     std::function<void()> m_step;
+    bool m_ran = false;
+    testing_support::BrowserEventListener m_listener;
 };
 
 // A message-only window whose posted message runs a step: posted messages come before

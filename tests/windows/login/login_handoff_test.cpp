@@ -54,65 +54,30 @@ bool LoginWindowsHidden(const CLoginDlg& dlg) {
 // Every BeforeNavigate2 the real control fires, with the cancel flag as the page window's
 // handler left it: a second sink, advised after the page window's own, which the control
 // calls in the order they were advised.
-class NavigationRecord : public IDispatch {
+class NavigationRecord {
 public:
     struct Seen {
         std::wstring url;
         bool cancelled;
     };
 
-    explicit NavigationRecord(IDispatch* control) {
-        IConnectionPointContainer* points = nullptr;
-        if (!control ||
-            FAILED(control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points))))
-            return;
-        if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &m_point)) &&
-            FAILED(m_point->Advise(this, &m_cookie)))
-            m_cookie = 0;
-        points->Release();
-    }
-    ~NavigationRecord() {
-        if (m_point && m_cookie) m_point->Unadvise(m_cookie);
-        if (m_point) m_point->Release();
-    }
-    NavigationRecord(const NavigationRecord&) = delete;
-    NavigationRecord& operator=(const NavigationRecord&) = delete;
+    explicit NavigationRecord(IDispatch* control)
+        : m_listener(control, [this](DISPID id, DISPPARAMS* params) { Record(id, params); }) {}
 
-    bool advised() const { return m_cookie != 0; }
+    bool advised() const { return m_listener.advised(); }
     std::vector<Seen> seen;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid != IID_IUnknown && iid != IID_IDispatch && iid != DIID_DWebBrowserEvents2) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        *out = static_cast<IDispatch*>(this);
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; } // lives on the test's stack
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
-                                     UINT*) override {
-        if (id != DISPID_BEFORENAVIGATE2 || !params || params->cArgs != 7) return S_OK;
+private:
+    void Record(DISPID id, const DISPPARAMS* params) {
+        if (id != DISPID_BEFORENAVIGATE2 || !params || params->cArgs != 7) return;
         const VARIANT& url = params->rgvarg[5];
         const VARIANT* text = url.vt == (VT_BYREF | VT_VARIANT) ? url.pvarVal : &url;
         const VARIANT& cancel = params->rgvarg[0];
         seen.push_back({text && text->vt == VT_BSTR && text->bstrVal ? text->bstrVal : L"",
                         cancel.vt == (VT_BYREF | VT_BOOL) && *cancel.pboolVal != VARIANT_FALSE});
-        return S_OK;
     }
 
-private:
-    IConnectionPoint* m_point = nullptr;
-    DWORD m_cookie = 0;
+    testing_support::BrowserEventListener m_listener;
 };
 
 TEST_F(LoginHandOff, OnlyGameAddressesLeaveTheLoginPageAndEachOpensTheGameWindowOnce) {

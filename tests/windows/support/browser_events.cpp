@@ -1,6 +1,9 @@
 #include "support/browser_events.h"
 
+#include <exdisp.h>
 #include <exdispid.h>
+
+#include <utility>
 
 namespace testing_support {
 
@@ -55,6 +58,43 @@ HRESULT FireBeforeNavigate2(IDispatch* sink, const wchar_t* url, IDispatch* fram
     const HRESULT hr = Fire(sink, DISPID_BEFORENAVIGATE2, args, 7);
     ::VariantClear(&urlValue);
     return hr;
+}
+
+BrowserEventListener::BrowserEventListener(IDispatch* control, Handler onEvent)
+    : m_onEvent(std::move(onEvent)) {
+    IConnectionPointContainer* points = nullptr;
+    if (!control ||
+        FAILED(control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points))))
+        return;
+    if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &m_point)) &&
+        FAILED(m_point->Advise(this, &m_cookie)))
+        m_cookie = 0;
+    points->Release();
+}
+
+BrowserEventListener::~BrowserEventListener() {
+    if (m_point && m_cookie) m_point->Unadvise(m_cookie);
+    if (m_point) m_point->Release();
+}
+
+HRESULT BrowserEventListener::QueryInterface(REFIID iid, void** out) {
+    if (iid != IID_IUnknown && iid != IID_IDispatch && iid != DIID_DWebBrowserEvents2) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    *out = static_cast<IDispatch*>(this);
+    return S_OK;
+}
+
+HRESULT BrowserEventListener::GetTypeInfoCount(UINT* count) {
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT BrowserEventListener::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                                     UINT*) {
+    if (m_onEvent) m_onEvent(id, params);
+    return S_OK;
 }
 
 } // namespace testing_support
