@@ -20,6 +20,7 @@
 #include "login/login_dlg.h"
 #include "resource.h"
 #include "support/browser_events.h"
+#include "support/confirmation.h"
 #include "support/destroy_watch.h"
 #include "support/http_server.h"
 #include "support/input.h"
@@ -157,13 +158,6 @@ void CALLBACK RunTimerStep(HWND, UINT, UINT_PTR id, DWORD) {
     if (step) step();
 }
 
-// The yes button of the visible confirmation, pressed from inside its own modal loop.
-BOOL CALLBACK FindYes(HWND hwnd, LPARAM out) {
-    HWND yes = ::GetDlgItem(hwnd, IDC_CONFIRM_OK);
-    if (!::IsWindowVisible(hwnd) || !yes || ::GetDlgItem(hwnd, IDC_BROWSER)) return TRUE;
-    *reinterpret_cast<HWND*>(out) = yes;
-    return FALSE;
-}
 // What the screen showed while the question was up: the question's window and the visible
 // windows from the top down.
 struct AskedScreen {
@@ -172,23 +166,10 @@ struct AskedScreen {
 };
 
 void AnswerYesWhenAsked(AskedScreen* seen) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [poll, seen] {
-        HWND yes = nullptr;
-        ::EnumThreadWindows(::GetCurrentThreadId(), &FindYes, reinterpret_cast<LPARAM>(&yes));
-        if (!yes) {
-            PostDelayed(50, *poll);
-            return;
-        }
-        seen->question = ::GetParent(yes);
+    testing_support::PressYesWhenAsked([seen](HWND question) {
+        seen->question = question;
         seen->stack = VisibleStack();
-        ::PostMessageW(seen->question,
-                       WM_COMMAND,
-                       MAKEWPARAM(IDC_CONFIRM_OK, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(yes));
-        *poll = nullptr;
-    };
-    PostDelayed(100, *poll);
+    });
 }
 
 void PressKey(WORD vk) { Keys({{vk, true}, {vk, false}}); }

@@ -18,6 +18,7 @@
 #include "login_fixture.h"
 #include "resource.h"
 #include "support/browser_events.h"
+#include "support/confirmation.h"
 #include "support/destroy_watch.h"
 #include "support/http_server.h"
 #include "support/pump.h"
@@ -198,32 +199,9 @@ int GameWindowCount() {
     return count;
 }
 
-// The yes button of a visible confirmation dialog.
-BOOL CALLBACK TakeYesButton(HWND hwnd, LPARAM out) {
-    HWND button = ::GetDlgItem(hwnd, IDC_CONFIRM_OK);
-    if (!::IsWindowVisible(hwnd) || !button || ::GetDlgItem(hwnd, IDC_BROWSER)) return TRUE;
-    *reinterpret_cast<HWND*>(out) = button;
-    return FALSE;
-}
-
 // From inside the next modal loop: answers the confirmation yes, as its yes button does.
 void AnswerYesWhenAsked(bool* asked) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [=] {
-        HWND yes = nullptr;
-        ::EnumThreadWindows(::GetCurrentThreadId(), &TakeYesButton, reinterpret_cast<LPARAM>(&yes));
-        if (!yes) {
-            PostDelayed(50, *poll);
-            return;
-        }
-        *asked = true;
-        ::PostMessageW(::GetParent(yes),
-                       WM_COMMAND,
-                       MAKEWPARAM(IDC_CONFIRM_OK, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(yes));
-        *poll = nullptr;
-    };
-    PostDelayed(100, *poll);
+    testing_support::PressYesWhenAsked([asked](HWND) { *asked = true; });
 }
 } // namespace
 
