@@ -49,16 +49,10 @@ def pick(url):
 
 
 def copy(exe, url, port, out):
-    old = url.encode("utf-16-le")
-    new = f"http://127.0.0.1:{port}/client".encode("utf-16-le")
-    if len(new) != len(old):
+    new_url = f"http://127.0.0.1:{port}/client"
+    if len(new_url) != len(url):
         sys.exit(f"login_port: port {port} does not have as many digits as the one in '{url}'")
-    data = open(exe, "rb").read()
-    found = data.count(old)
-    if found != 1:
-        sys.exit(f"login_port: '{url}' occurs {found} times in {exe}, expected once")
-    with open(out, "wb") as f:
-        f.write(data.replace(old, new))
+    address(exe, url, new_url, out)
 
 
 def address(exe, url, new_url, out):
