@@ -1,6 +1,9 @@
 #include "game/tray_icon.h"
 
+#include <process.h>
+
 #include <memory>
+#include <new>
 #include <type_traits>
 
 #include "framework/module_state.h"
@@ -23,6 +26,21 @@ UINT TaskbarCreatedMessage() {
     return message;
 }
 
+unsigned __stdcall AddOnItsOwnThread(void* record) noexcept {
+    const std::unique_ptr<NOTIFYICONDATAW> nid(static_cast<NOTIFYICONDATAW*>(record));
+    ::Shell_NotifyIconW(NIM_ADD, nid.get());
+    return 0;
+}
+
+// The shell may send to this thread while it serves the add: sent messages are answered
+// meanwhile, and nothing else is taken from the queue.
+void WaitAnsweringSentMessages(HANDLE thread) {
+    while (::MsgWaitForMultipleObjectsEx(1, &thread, INFINITE, QS_SENDMESSAGE, 0) == WAIT_OBJECT_0 + 1) {
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
 } // namespace
 
 void CGameTrayIcon::Add(HWND window) {
@@ -34,17 +52,34 @@ void CGameTrayIcon::Add(HWND window) {
     m_nidTray.uCallbackMessage = WM_TRAYNOTIFY;
     m_nidTray.hIcon = ::LoadIconW(fw::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
     ::lstrcpyW(m_nidTray.szTip, L"QorviSolvane");
+    FinishAdd();
+    // The thread owns its copy of the record; without a thread the add is made here.
+    if (auto* copy = new (std::nothrow) NOTIFYICONDATAW(m_nidTray)) {
+        m_addThread.reset(
+            reinterpret_cast<HANDLE>(::_beginthreadex(nullptr, 0, &AddOnItsOwnThread, copy, 0, nullptr)));
+        if (m_addThread) return;
+        delete copy;
+    }
     ::Shell_NotifyIconW(NIM_ADD, &m_nidTray);
+}
+
+void CGameTrayIcon::FinishAdd() {
+    if (!m_addThread) return;
+    WaitAnsweringSentMessages(m_addThread.get());
+    m_addThread.reset();
 }
 
 void CGameTrayIcon::OnWindowMessage(UINT msg) {
     // A restarted shell has lost the icon.
-    if (msg == TaskbarCreatedMessage() && m_nidTray.hWnd && !m_bRemoved)
+    if (msg == TaskbarCreatedMessage() && m_nidTray.hWnd && !m_bRemoved) {
+        FinishAdd();
         ::Shell_NotifyIconW(NIM_ADD, &m_nidTray);
+    }
 }
 
 void CGameTrayIcon::Remove() {
     m_bRemoved = true;
+    FinishAdd();
     if (m_nidTray.hWnd) ::Shell_NotifyIconW(NIM_DELETE, &m_nidTray);
 }
 

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "framework/handles.h"
+
 // The tray icon's callback message to the game window.
 constexpr UINT WM_TRAYNOTIFY = WM_USER + 0x65;
 
@@ -13,8 +15,17 @@ public:
     // The icon's id: the wParam of its notifications.
     static constexpr UINT kId = 128;
 
-    // NIM_ADD for window, unless the icon was removed for good.
+    CGameTrayIcon() = default;
+    CGameTrayIcon(const CGameTrayIcon&) = delete;
+    CGameTrayIcon& operator=(const CGameTrayIcon&) = delete;
+    ~CGameTrayIcon() { FinishAdd(); }
+
+    // NIM_ADD for window, unless the icon was removed for good. The shell answers only once
+    // its own window has made the icon, so the call goes out on a thread of its own and the
+    // game window goes on meanwhile; everything below waits for it first.
     void Add(HWND window);
+    // Returns once the icon added last is in the tray (at once when none is on its way).
+    void FinishAdd();
     // Every message of the window passes here: on the shell's TaskbarCreated broadcast an
     // icon that was added and not removed is added again.
     void OnWindowMessage(UINT msg);
@@ -30,4 +41,5 @@ public:
 private:
     NOTIFYICONDATAW m_nidTray{};
     bool m_bRemoved = false;
+    fw::UniqueKernelHandle m_addThread; // the add on its way to the shell
 };

@@ -289,12 +289,14 @@ TEST_F(GameWindowTest, HidingBeforeTheFirstPaintAddsTheTrayIconFirst) {
 }
 
 TEST_F(GameWindowTest, ARemovedTrayIconNeverComesBack) {
+    enum class Before { PostedStep, AddArrived, AddOnItsWay };
     struct Case {
         const char* what;
-        bool painted; // the posted step has run before the removal
+        Before removed;
     };
-    for (const Case& c :
-         {Case{"removed before the posted step ran", false}, Case{"removed after it", true}}) {
+    for (const Case& c : {Case{"removed before the posted step ran", Before::PostedStep},
+                          Case{"removed after the icon arrived", Before::AddArrived},
+                          Case{"removed while the add is on its way to the shell", Before::AddOnItsWay}}) {
         SCOPED_TRACE(c.what);
         CGameDialog* g = GetOrCreateGameDialog();
         ASSERT_NE(g, nullptr);
@@ -302,8 +304,10 @@ TEST_F(GameWindowTest, ARemovedTrayIconNeverComesBack) {
         const NOTIFYICONDATAW probe = TrayIconOf(hwnd, 128);
         g->ShowWindow(SW_SHOWNORMAL);
         ::UpdateWindow(hwnd); // posts the step
-        if (c.painted) {
+        if (c.removed == Before::AddArrived) {
             ASSERT_TRUE(Pump([&] { return TrayIconExists(probe); }));
+        } else if (c.removed == Before::AddOnItsWay) {
+            g->FinishCreation(); // sends the add off and returns at once
         }
         g->ReleaseShellResources();
         EXPECT_FALSE(TrayIconExists(probe));

@@ -124,6 +124,8 @@ void ExpectMode(CGameDialog& g, int mode) {
 
     // The title bar read back from the screen: the texture from the left edge to the right
     // edge where nothing covers it; nothing of it in full screen.
+    g.m_tray.FinishAdd();
+    testing_support::MoveWineTrayWindowAside();
     ::UpdateWindow(g.m_hWnd);
     PumpFor(100);
     for (int y : {2, 15, 27}) {
