@@ -76,7 +76,9 @@ up() {
 
 down() {
   wine_env
+  # -k does not wait: a wineserver still ending would take the next "up"'s programs.
   wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
   if [ -s "$build/xvfb.pid" ]; then
     kill "$(cat "$build/xvfb.pid")" 2>/dev/null || true
     rm -f "$build/xvfb.pid"
