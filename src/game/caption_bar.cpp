@@ -1,5 +1,7 @@
 #include "game/caption_bar.h"
 
+#include <algorithm>
+
 #include "framework/module_state.h"
 #include "game/window_modes.h"
 #include "resource.h"
@@ -83,6 +85,12 @@ void CGameCaptionBar::AddToolTips() {
 }
 
 void CGameCaptionBar::RelayEvent(MSG* msg) {
+    if (!m_toolTip && msg->message == WM_MOUSEMOVE && msg->hwnd) {
+        const bool overAButton = std::any_of(m_buttons.begin(), m_buttons.end(), [msg](const CPngButton* b) {
+            return b->m_hWnd == msg->hwnd;
+        });
+        if (overAButton) AddToolTips();
+    }
     if (m_toolTip) m_toolTip->RelayEvent(msg);
 }
 

@@ -39,6 +39,9 @@ public:
     // The tooltips of the buttons the table gives one; once.
     void AddToolTips();
     fw::CToolTipCtrl* ToolTip() const { return m_toolTip.get(); }
+    // Every message the window's loop takes passes here. The tooltips are made when the
+    // pointer first moves over a caption button, which is when a tip can first be wanted;
+    // from then on the mouse messages go to them.
     void RelayEvent(MSG* msg);
 
     // The texture stretched across clientWidth, then the title image and the buttons: as the

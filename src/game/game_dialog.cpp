@@ -100,8 +100,8 @@ BOOL CGameDialog::OnInitDialog() {
     SetMaximizedGeometry();
     fw::MarkStep("game: title, texture, geometry");
 
-    // The caption controls, the icons, the tooltip control and the tray icon follow the first
-    // paint (FinishCreation).
+    // The caption controls, the icons and the tray icon follow the first paint
+    // (FinishCreation); the tooltips, the pointer's first visit to a caption button.
     ::RegisterHotKey(m_hWnd, m_nBossHotKeyId, 0, VK_F10);
     ::RegisterHotKey(m_hWnd, m_nFullScreenHotKeyId, 0, VK_F11);
     // Its own taskbar button from here on, although the login window owns it.
@@ -140,15 +140,20 @@ int CGameDialog::ClientWidth() const {
 // draws them from their art, or before when anything needs them sooner.
 void CGameDialog::MakeCaptionControls() {
     if (m_bCaptionMade || !m_hWnd) return;
-    m_bCaptionMade = true;
-    const game::PerCaptionButton<game::CaptionSlot> slots = m_caption.Slots(ClientWidth());
     // In a shown window each new control shows and paints itself on its own, and so does
     // each change to one, a round of the window system each (under Wine most of the
     // controls' cost). With the window's redraw off they are made, bound and given their
-    // images as in a hidden window; one redraw afterwards paints the window and them
-    // together (the window's paint draws the shown controls itself).
+    // images as in a hidden window, and nothing is painted again afterwards: the window's
+    // paint has drawn the title bar as they show it (their art at their places), so the
+    // screen already holds their pixels. Turning the redraw off drops whatever waits to be
+    // painted (Wine validates the window and its children), so that is painted first.
     const bool shown = (GetStyle() & WS_VISIBLE) != 0;
-    if (shown) SendMessage(WM_SETREDRAW, FALSE);
+    if (shown) {
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        SendMessage(WM_SETREDRAW, FALSE);
+    }
+    m_bCaptionMade = true;
+    const game::PerCaptionButton<game::CaptionSlot> slots = m_caption.Slots(ClientWidth());
     for (std::size_t i = game::kCaptionButtons.size(); i-- > 0;) {
         const game::CaptionButtonInfo& info = game::kCaptionButtons[i];
         const DWORD hide = game::CaptionButtonShown(info.button, m_nWindowMode) ? 0 : WS_VISIBLE;
@@ -161,10 +166,7 @@ void CGameDialog::MakeCaptionControls() {
     CreateTemplateItem(IDC_GAME_TITLE, {0, 0, game::kTitleImageWidth, game::kCaptionHeight}, hideTitle);
     UpdateData(); // binds them
     m_caption.InitControls();
-    if (shown) {
-        SendMessage(WM_SETREDRAW, TRUE);
-        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    }
+    if (shown) SendMessage(WM_SETREDRAW, TRUE);
     fw::MarkStep("game: caption controls made");
 }
 
@@ -365,8 +367,6 @@ void CGameDialog::FinishCreation() {
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     fw::MarkStep("game: icons (after the first paint)");
-    m_caption.AddToolTips();
-    fw::MarkStep("game: tooltips (after the first paint)");
     m_tray.Add(m_hWnd);
     fw::MarkStep("game: tray icon (after the first paint)");
 }

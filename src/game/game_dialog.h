@@ -59,9 +59,9 @@ public:
     // The boss key: hides a visible window, shows a hidden one where it was.
     void ToggleVisibility();
 
-    // What waits for the first paint (the caption controls, the window's icons, the
-    // tooltips, then the tray icon), done now if it has not been; nothing once done. The
-    // first paint asks for it with a posted message.
+    // What waits for the first paint (the caption controls, the window's icons, then the
+    // tray icon), done now if it has not been; nothing once done. The first paint asks for
+    // it with a posted message.
     void FinishCreation();
     // The teardown's releases, harmless on a window already gone and when repeated: the
     // title-bar texture, both hot keys and the tray icon, for good (neither the steps after

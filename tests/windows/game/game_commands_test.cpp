@@ -204,10 +204,11 @@ TEST_F(GameWindowTest, ARestartedTaskbarGetsTheIconBack) {
     EXPECT_TRUE(TrayIconExists(nid));
 }
 
-// The window's icons, the tooltips and the tray icon are added by a message the first paint
-// posts; whatever needs the tray icon earlier makes them then, and nothing adds any of them
-// twice.
-TEST_F(GameWindowTest, IconsTooltipsAndTrayIconComeRightAfterTheFirstPaint) {
+// The window's icons and the tray icon are added by a message the first paint posts;
+// whatever needs the tray icon earlier makes them then, and nothing adds either twice. The
+// tooltips come when the pointer first moves over a caption button.
+TEST_F(GameWindowTest, IconsAndTrayIconComeRightAfterTheFirstPaintTooltipsWithThePointer) {
+    testing_support::MovePointer({700, 500}); // where the window will have no button
     CGameDialog* g = GetOrCreateGameDialog();
     ASSERT_NE(g, nullptr);
     const NOTIFYICONDATAW probe = TrayIconOf(g->m_hWnd, 128);
@@ -236,15 +237,21 @@ TEST_F(GameWindowTest, IconsTooltipsAndTrayIconComeRightAfterTheFirstPaint) {
     EXPECT_FALSE(g->IsWindowVisible()) << "the shell's notifications reach the tray handler";
     ::SendMessageW(nid.hWnd, nid.uCallbackMessage, nid.uID, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(g->IsWindowVisible());
-    ASSERT_NE(g->m_caption.ToolTip(), nullptr);
-    const HWND tip = g->m_caption.ToolTip()->m_hWnd;
+
+    EXPECT_EQ(g->m_caption.ToolTip(), nullptr) << "no tooltips before the pointer comes to a button";
+    testing_support::MovePointer(Centre(g->m_hWnd));
+    PumpFor(200);
+    EXPECT_EQ(g->m_caption.ToolTip(), nullptr) << "the page area has none";
+    const HWND tip = PointAtTheCaptionForTooltips(*g);
     EXPECT_TRUE(::IsWindow(tip));
     EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 4);
 
-    // Asked again (as hiding does) and painted again: nothing is added a second time.
+    // Asked again (as hiding does), painted again and pointed at again: nothing is added a
+    // second time.
     g->FinishCreation();
     g->InvalidateRect(nullptr, TRUE);
     ::UpdateWindow(g->m_hWnd);
+    testing_support::MovePointer(Centre(g->m_btnMinimize.m_hWnd));
     PumpFor(200);
     EXPECT_EQ(g->m_caption.ToolTip()->m_hWnd, tip);
     EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 4);
@@ -272,17 +279,15 @@ TEST_F(GameWindowTest, HidingBeforeTheFirstPaintAddsTheTrayIconFirst) {
         EXPECT_FALSE(g->IsWindowVisible());
         EXPECT_TRUE(TrayIconExists(probe)) << "the way back to the hidden window";
         EXPECT_EQ(reinterpret_cast<HICON>(g->SendMessage(WM_GETICON, ICON_BIG)), g->m_hIcon);
-        ASSERT_NE(g->m_caption.ToolTip(), nullptr);
-        const HWND tip = g->m_caption.ToolTip()->m_hWnd;
 
         // The tray's double-click brings it back; its first paint adds nothing more.
         EXPECT_EQ(g->SendMessage(WM_TRAYNOTIFY, 128, WM_LBUTTONDBLCLK), 0);
         EXPECT_TRUE(g->IsWindowVisible());
         ::UpdateWindow(g->m_hWnd);
         PumpFor(200);
-        EXPECT_EQ(g->m_caption.ToolTip()->m_hWnd, tip);
-        EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 4);
         EXPECT_TRUE(TrayIconExists(probe));
+        const HWND tip = PointAtTheCaptionForTooltips(*g);
+        EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 4);
         app.LeaveGame();
         EXPECT_FALSE(TrayIconExists(probe));
     }
@@ -331,7 +336,8 @@ TEST_F(GameWindowTest, ServerChangeYesLeavesTheGameAndReloadsTheLoginPage) {
 
     CGameDialog& g = Enter();
     const NOTIFYICONDATAW nid = g.m_tray.Record();
-    const HWND tip = g.m_caption.ToolTip()->m_hWnd;
+    const HWND tip = PointAtTheCaptionForTooltips(g);
+    ASSERT_TRUE(::IsWindow(tip));
     ASSERT_FALSE(::IsWindowVisible(login->m_hWnd));
 
     bool asked = false;
@@ -375,7 +381,8 @@ TEST_F(GameWindowTest, LeaveGameReleasesEverythingAndANewWindowStartsMaximised) 
     ClickAt(Centre(g.m_btnRestore.m_hWnd));
     ASSERT_TRUE(Pump([&] { return g.m_nWindowMode == WINDOW_MODE_NORMAL; }));
     const NOTIFYICONDATAW nid = g.m_tray.Record();
-    const HWND tip = g.m_caption.ToolTip()->m_hWnd;
+    const HWND tip = PointAtTheCaptionForTooltips(g);
+    ASSERT_TRUE(::IsWindow(tip));
 
     app.LeaveGame();
     ExpectGameGone(*this, nid, tip);

@@ -141,6 +141,12 @@ void GameWindowTest::TearDown() {
     ::OleUninitialize();
 }
 
+HWND PointAtTheCaptionForTooltips(CGameDialog& g) {
+    testing_support::MovePointer(Centre(g.m_btnClose.m_hWnd));
+    Pump([&] { return g.m_caption.ToolTip() != nullptr; }, 3000);
+    return g.m_caption.ToolTip() ? g.m_caption.ToolTip()->m_hWnd : nullptr;
+}
+
 CGameDialog& GameWindowTest::Enter() {
     CGameDialog* game = GetOrCreateGameDialog();
     EXPECT_NE(game, nullptr);

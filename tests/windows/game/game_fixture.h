@@ -48,6 +48,10 @@ using testing_support::HotKeyIsFree;
 using testing_support::TrayIconExists;
 using testing_support::TrayIconOf;
 
+// The pointer moved onto the close button, as a player's would be: returns the tooltip
+// control that this brings (null when none came).
+HWND PointAtTheCaptionForTooltips(CGameDialog& g);
+
 // A visible confirmation dialog of this thread, or null.
 HWND FindConfirmation();
 // From inside the next modal loop: waits for the confirmation, checks its question, then

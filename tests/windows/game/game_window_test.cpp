@@ -430,8 +430,7 @@ TEST_F(GameWindowTest, MinimisedNothingMovesAndTheRestoreBringsTheModeBack) {
 
 TEST_F(GameWindowTest, TooltipsOnlyOnTheWindowButtons) {
     CGameDialog& g = Enter();
-    ASSERT_NE(g.m_caption.ToolTip(), nullptr);
-    HWND tip = g.m_caption.ToolTip()->m_hWnd;
+    HWND tip = PointAtTheCaptionForTooltips(g);
     ASSERT_TRUE(::IsWindow(tip));
     EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 4);
     struct Case {
