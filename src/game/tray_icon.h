@@ -22,7 +22,8 @@ public:
 
     // NIM_ADD for window, unless the icon was removed for good. The shell answers only once
     // its own window has made the icon, so the call goes out on a thread of its own and the
-    // game window goes on meanwhile; everything below waits for it first.
+    // game window goes on meanwhile; adding again, the removal and the destructor wait for
+    // that thread first.
     void Add(HWND window);
     // Returns once the icon added last is in the tray (at once when none is on its way).
     void FinishAdd();
