@@ -3,7 +3,6 @@
 #include <exdispid.h>
 
 #include "dialogs/confirm_dlg.h"
-#include "framework/app.h"
 #include "login/game_address.h"
 #include "login/login_address.h"
 #include "login/login_dlg.h"
@@ -120,5 +119,5 @@ void CLoginActiveDlg::OnBeforeNavigate2(IDispatch*, VARIANT* url, VARIANT*, VARI
     const wchar_t* text = UrlText(url);
     if (!text || !login::IsGameAddress(text)) return;
     *cancel = TRUE;
-    if (auto* services = dynamic_cast<CLoginServices*>(fw::AfxGetApp())) services->EnterGame(text);
+    if (CLoginServices* services = AppLoginServices()) services->EnterGame(text);
 }

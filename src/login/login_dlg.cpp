@@ -12,17 +12,15 @@ constexpr wchar_t kTitle[] = L"QorviSolvane";
 
 bool HasLiveWindow(const fw::CWnd* wnd) { return wnd && ::IsWindow(wnd->m_hWnd); }
 
-CLoginServices* Services() { return dynamic_cast<CLoginServices*>(fw::AfxGetApp()); }
-
 // Without an application that defers them (a test's own set-up), they are already running.
 void StartPageServices() {
-    if (CLoginServices* services = Services()) services->StartPageServices();
+    if (CLoginServices* services = AppLoginServices()) services->StartPageServices();
 }
 
 } // namespace
 
 bool LoginWindowsMayShow() {
-    const CLoginServices* services = Services();
+    const CLoginServices* services = AppLoginServices();
     return !services || !services->GameHasTakenOver();
 }
 

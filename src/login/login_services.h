@@ -4,6 +4,8 @@
 // application's or the game window's.
 #pragma once
 
+#include "framework/app.h"
+
 class CLoginServices {
 public:
     // Starts what only the page window needs (the common controls for its buttons and
@@ -26,3 +28,7 @@ protected:
     CLoginServices(const CLoginServices&) = default;
     CLoginServices& operator=(const CLoginServices&) = default;
 };
+
+// The application's login services; null for an application that has none (a test's own
+// set-up, where the page services are already running and no game window is made).
+inline CLoginServices* AppLoginServices() { return dynamic_cast<CLoginServices*>(fw::AfxGetApp()); }
