@@ -199,9 +199,13 @@ int GameWindowCount() {
     return count;
 }
 
-// From inside the next modal loop: answers the confirmation yes, as its yes button does.
-void AnswerYesWhenAsked(bool* asked) {
+// A server change, as the server button's click starts it: the command is posted, and the
+// confirmation it asks from inside its modal loop is answered yes, as its yes button does.
+void ChangeServer(CGameDialog& game, bool* asked) {
     testing_support::PressYesWhenAsked([asked](HWND) { *asked = true; });
+    game.PostMessage(WM_COMMAND,
+                     MAKEWPARAM(IDC_GAME_SERVER, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(game.m_btnServer.m_hWnd));
 }
 } // namespace
 
@@ -233,10 +237,7 @@ TEST_F(LoginHandOff, AGameAddressDuringTheTeardownOpensOneFreshGameWindowAfterIt
         ASSERT_TRUE(watch.installed());
 
         bool asked = false;
-        AnswerYesWhenAsked(&asked);
-        first->PostMessage(WM_COMMAND,
-                           MAKEWPARAM(IDC_GAME_SERVER, BN_CLICKED),
-                           reinterpret_cast<LPARAM>(first->m_btnServer.m_hWnd));
+        ChangeServer(*first, &asked);
         ASSERT_TRUE(PumpFrameworkUntil([&] { return watch.destroyed() > 0; }, 8000));
         EXPECT_TRUE(asked);
         EXPECT_EQ(fired, S_OK);
@@ -368,11 +369,8 @@ TEST_F(LoginHandOff, TheAddressKeptDuringATeardownGivesWayToANewerOneAndItsTimer
             ::PostThreadMessageW(::GetCurrentThreadId(), kRunPostedStep, 0, 0);
         };
         bool asked = false;
-        AnswerYesWhenAsked(&asked);
         g_threadTimers.clear();
-        first->PostMessage(WM_COMMAND,
-                           MAKEWPARAM(IDC_GAME_SERVER, BN_CLICKED),
-                           reinterpret_cast<LPARAM>(first->m_btnServer.m_hWnd));
+        ChangeServer(*first, &asked);
         ASSERT_TRUE(PumpFrameworkUntil([&] { return watch.destroyed() > 0 && newerFired; }, 8000));
         g_afterMessage = nullptr;
         EXPECT_EQ(madeDuringTeardown, nullptr) << "no game window is made while the old one dies";
@@ -411,10 +409,7 @@ TEST_F(LoginHandOff, TheTimerThatOpensAKeptAddressFiresOnce) {
             FireBeforeNavigate2(sink, kept.c_str(), nullptr, &cancel);
         });
         bool asked = false;
-        AnswerYesWhenAsked(&asked);
-        first->PostMessage(WM_COMMAND,
-                           MAKEWPARAM(IDC_GAME_SERVER, BN_CLICKED),
-                           reinterpret_cast<LPARAM>(first->m_btnServer.m_hWnd));
+        ChangeServer(*first, &asked);
         ASSERT_TRUE(PumpFrameworkUntil([&] { return watch.destroyed() > 0; }, 8000));
         g_threadTimers.clear();
         EXPECT_EQ(RequestsFor("/kept?client=1"), 1u) << "opened from the kept address";
