@@ -38,10 +38,13 @@ struct LoginHandOff : LoginFixture {
     }
 
     // The login page hands its first game address over; the game window it opened, which
-    // the server was asked for once.
+    // the server was asked for once. Its tray icon has reached the shell too: under Wine
+    // without a system tray, explorer's notification-area window appears with the first
+    // icon, and must not do so in the middle of a test of who is active.
     CGameDialog* EnterFirstGame(CLoginActiveDlg& page) {
         NavigatePlain(page.m_browser, server.Url(L"/first?client=1"));
         EXPECT_EQ(RequestsFor("/first?client=1"), 1u);
+        if (app.m_pGameDlg) app.m_pGameDlg->m_tray.FinishAdd();
         return app.m_pGameDlg;
     }
 
