@@ -15,7 +15,6 @@
 #include "login/login_dlg.h"
 #include "skin/art_cache.h"
 #include "skin/art_warmup.h"
-#include "skin/face_predecode.h"
 
 namespace {
 constexpr UINT ID_HELP = 0xE146;
@@ -40,13 +39,6 @@ FW_MESSAGE_MAP(CLoginApp, fw::CWinApp) = {
 
 CLoginApp::CLoginApp() : fw::CWinApp(nullptr) {
     m_dwRestartManagerSupportFlags = fw::AFX_RESTART_MANAGER_SUPPORT_RESTART;
-}
-
-// The login face is decoded on a worker while the services start; the login
-// window waits for it where it shows the face.
-void CLoginApp::StartEarlyWork() {
-    skin::StartFacePredecode(fw::AfxGetResourceHandle(), IDR_PNG_LOGIN_FACE);
-    fw::MarkStep("app: face decode started");
 }
 
 void CLoginApp::StartPageServices() {

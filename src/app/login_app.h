@@ -14,7 +14,6 @@ class CLoginApp : public fw::CWinApp, public CGameHandoff {
 public:
     CLoginApp();
 
-    void StartEarlyWork() override;
     BOOL InitInstance() override;
     int ExitInstance() override;
     void ReturnToLogin() override;

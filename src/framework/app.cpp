@@ -50,7 +50,6 @@ int AfxWinMain(HINSTANCE instance) {
     app->m_hInstance = instance;
     AfxSetResourceHandle(instance);
     MarkStep("app: entry");
-    app->StartEarlyWork();
     // Started by AfxOleInit when the first window needs it, not here: loading OLE takes
     // longer than showing a window. It ends after the application's last step.
     std::optional<OleSession> ole;

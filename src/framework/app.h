@@ -20,9 +20,6 @@ public:
     explicit CWinApp(const wchar_t* appName = nullptr);
     ~CWinApp() override;
 
-    // Called by AfxWinMain at the process entry, before InitInstance: the place to
-    // start work that needs no window, such as decoding on a worker thread.
-    virtual void StartEarlyWork() {}
     // Start-up. Returning FALSE skips Run and goes straight to ExitInstance.
     virtual BOOL InitInstance();
     // The process exit code: the code of the WM_QUIT that ended the last message
@@ -43,7 +40,7 @@ public:
 CWinApp* AfxGetApp() noexcept;
 HINSTANCE AfxGetInstanceHandle() noexcept;
 
-// Runs the registered application: StartEarlyWork, InitInstance, Run or ExitInstance, then
+// Runs the registered application: InitInstance, Run or ExitInstance, then
 // ends OLE if AfxOleInit started it. Returns the process exit code.
 int AfxWinMain(HINSTANCE instance);
 

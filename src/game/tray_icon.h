@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "framework/delay_load.h"
 #include "framework/handles.h"
 
 // The tray icon's callback message to the game window.
@@ -40,6 +41,9 @@ public:
     static void TrackMenu(HWND owner);
 
 private:
+    // Loaded by this thread before the add's thread calls into it: a delayed DLL is never
+    // first loaded by a worker (framework/delay_load.h).
+    fw::CModulePin m_shell{L"shell32.dll"};
     NOTIFYICONDATAW m_nidTray{};
     bool m_bRemoved = false;
     fw::UniqueKernelHandle m_addThread; // the add on its way to the shell

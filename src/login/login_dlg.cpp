@@ -55,12 +55,12 @@ BOOL CLoginDlg::OnInitDialog() {
 
     // The face goes on the screen first; the page window and its browser control, which
     // start far more slowly, follow it (the page area stays hidden until its page arrives).
-    // The face's pixels were decoded while the process started (CLoginApp::StartEarlyWork);
-    // when they were not, GDI+ decodes it here. Without its face the window stays an
-    // ordinary dialog of the template's size.
+    // The launcher's decoder makes the face's pixels here, on this thread (skin/ready_face.h
+    // says why not on a worker); a face it refuses comes through GDI+. Without its face the
+    // window stays an ordinary dialog of the template's size.
     const HINSTANCE module = fw::AfxGetResourceHandle();
     if (m_png.UseReadyFace(IDR_PNG_LOGIN_FACE, module)) {
-        fw::MarkStep("login: face pixels ready (worker joined)");
+        fw::MarkStep("login: face decoded into its bitmap");
     } else {
         StartPageServices(); // GDI+ decodes it
         if (m_png.UseSharedFace(IDR_PNG_LOGIN_FACE, module)) fw::MarkStep("login: face decoded");

@@ -5,7 +5,6 @@
 #include "framework/step_profile.h"
 #include "skin/art_cache.h"
 #include "skin/bitmap_paint.h"
-#include "skin/face_predecode.h"
 #include "skin/layered_tool.h"
 
 namespace {
@@ -36,7 +35,7 @@ fw::UniqueGdiObject DrawnFaceBitmap(HDC dc, Gdiplus::Image* image) {
 } // namespace
 
 bool CLayeredSkin::UseReadyFace(UINT id, HINSTANCE module) {
-    m_pReadyFace = skin::TakePredecodedFace(module, id);
+    m_pReadyFace = skin::DecodeReadyFace(module, id);
     return m_pReadyFace != nullptr;
 }
 

@@ -7,12 +7,12 @@
 
 #include "framework/handles.h"
 #include "skin/gdiplus_png.h"
-#include "skin/face_predecode.h"
+#include "skin/ready_face.h"
 
 class CLayeredSkin {
 public:
     // The window's face; its size becomes the window's size. In order of precedence:
-    // pixels decoded ahead of time (UseReadyFace), an image shared from the art cache
+    // pixels decoded by the launcher's decoder (UseReadyFace), an image shared from the art cache
     // (UseSharedFace), an image of its own (m_image.LoadFromResource).
     std::unique_ptr<skin::ReadyFace> m_pReadyFace;
     CGdiPlusPngResource m_image;
@@ -20,9 +20,8 @@ public:
     // The window to paint; set by the owner once its window exists.
     HWND m_hWnd = nullptr;
 
-    // Takes the pixels of PNG resource `id` of `module` that skin/face_predecode.h decoded
-    // on its worker, waiting for them if need be; false when there are none (no decode
-    // was started for this resource, or the decoder refused it).
+    // Decodes PNG resource `id` of `module` into ready pixels (skin/ready_face.h); false,
+    // with no ready face, when the resource is missing or the decoder refuses it.
     bool UseReadyFace(UINT id, HINSTANCE module);
     // Takes the face from the art cache (skin/art_cache.h); false when the PNG resource
     // cannot be loaded, which leaves no shared face.

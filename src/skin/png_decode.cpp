@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace skin {
 
@@ -25,22 +26,53 @@ std::uint32_t ChunkCrc(const std::uint8_t* typeAndData, std::size_t size) noexce
     return static_cast<std::uint32_t>(crc32(0, typeAndData, static_cast<uInt>(size)));
 }
 
-// Inflates the zlib stream `in` into `out`, which it must fill exactly: a stream zlib
-// refuses (bad header, code, distance or Adler-32), one that ends early, and one with more
-// data than `out` holds all fail. Sizes past uInt are refused (the art is far smaller).
-bool Inflate(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize) noexcept {
-    if (inSize > UINT_MAX || outSize > UINT_MAX) return false;
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(in); // zlib's interface is not const; it only reads
-    z.avail_in = static_cast<uInt>(inSize);
-    z.next_out = out;
-    z.avail_out = static_cast<uInt>(outSize);
-    const int status = inflate(&z, Z_FINISH);
-    const bool filled = status == Z_STREAM_END && z.avail_out == 0;
-    inflateEnd(&z);
-    return filled;
-}
+// Inflates a zlib stream a row at a time, so that the image is never held twice. A stream
+// zlib refuses (bad header, code, distance or Adler-32), one that ends before the last row
+// and one with data past it all fail.
+class RowInflater {
+public:
+    RowInflater(const std::uint8_t* in, uInt inSize) noexcept {
+        m_z.next_in = const_cast<Bytef*>(in); // zlib's interface is not const; it only reads
+        m_z.avail_in = inSize;
+        m_ready = inflateInit(&m_z) == Z_OK;
+    }
+    ~RowInflater() {
+        if (m_ready) inflateEnd(&m_z);
+    }
+    RowInflater(const RowInflater&) = delete;
+    RowInflater& operator=(const RowInflater&) = delete;
+
+    bool Ready() const noexcept { return m_ready; }
+
+    // Fills `row` with the next `size` bytes of the stream.
+    bool Next(std::uint8_t* row, uInt size) noexcept {
+        m_z.next_out = row;
+        m_z.avail_out = size;
+        while (m_z.avail_out != 0) {
+            const int status = inflate(&m_z, Z_NO_FLUSH);
+            if (status == Z_STREAM_END) {
+                m_ended = true;
+                return m_z.avail_out == 0;
+            }
+            if (status != Z_OK) return false;
+        }
+        return true;
+    }
+
+    // True when the stream, its Adler-32 checked, ends where the last row did.
+    bool EndsHere() noexcept {
+        if (m_ended) return true;
+        std::uint8_t spare = 0;
+        m_z.next_out = &spare;
+        m_z.avail_out = 1;
+        return inflate(&m_z, Z_FINISH) == Z_STREAM_END && m_z.avail_out == 1;
+    }
+
+private:
+    z_stream m_z{};
+    bool m_ready = false;
+    bool m_ended = false;
+};
 
 bool IsType(const std::uint8_t* type, const char (&name)[5]) noexcept {
     return std::memcmp(type, name, 4) == 0;
@@ -180,21 +212,23 @@ bool Decode(const std::uint8_t* data, std::size_t size, const PixelAllocator& al
     const std::size_t rawSize = header.height * (stride + 1);
     // Deflate cannot expand data more than about 1032 times: a file whose pixels could
     // not fit in its data is refused before anything is allocated for them.
-    if (rawSize / kMaxDeflateRatio > compressed.size()) return false;
-    // Left uninitialised: the inflater fills every byte or fails.
-    const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[rawSize]);
-    if (!Inflate(compressed.data(), compressed.size(), raw.get(), rawSize)) return false;
+    if (rawSize / kMaxDeflateRatio > compressed.size() || compressed.size() > UINT_MAX) return false;
 
     std::uint8_t* const pixels = allocate(header.width, header.height);
     if (!pixels) return false;
-    const std::uint8_t* previous = nullptr;
+    // Two rows, each after its filter byte: the one inflated last and the one above it.
+    const std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[2 * (stride + 1)]);
+    std::uint8_t* line = rows.get();
+    std::uint8_t* above = rows.get() + stride + 1;
+    RowInflater inflater(compressed.data(), static_cast<uInt>(compressed.size()));
+    if (!inflater.Ready()) return false;
     for (std::uint32_t y = 0; y < header.height; ++y) {
-        std::uint8_t* line = raw.get() + y * (stride + 1);
-        if (!Unfilter(line[0], line + 1, previous, stride, header.bpp)) return false;
+        if (!inflater.Next(line, static_cast<uInt>(stride + 1))) return false;
+        if (!Unfilter(line[0], line + 1, y ? above + 1 : nullptr, stride, header.bpp)) return false;
         ToBgra(line + 1, header.width, header.bpp, pixels + std::size_t{y} * header.width * 4);
-        previous = line + 1;
+        std::swap(line, above);
     }
-    return true;
+    return inflater.EndsHere();
 }
 
 } // namespace
@@ -211,19 +245,6 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, BgraImage& out) {
     if (Decode(data, size, intoOut)) return true;
     out = BgraImage{};
     return false;
-}
-
-bool ReadPngSize(const std::uint8_t* data, std::size_t size, std::uint32_t& width, std::uint32_t& height) {
-    constexpr std::size_t kHeaderEnd = sizeof kSignature + 12 + 13; // signature, IHDR chunk
-    if (!data || size < kHeaderEnd || std::memcmp(data, kSignature, sizeof kSignature) != 0) return false;
-    const std::uint8_t* type = data + sizeof kSignature + 4;
-    Header header;
-    if (BigEndian32(type - 4) != 13 || !IsType(type, "IHDR") ||
-        ChunkCrc(type, 4 + 13) != BigEndian32(type + 4 + 13) || !ReadHeader(type + 4, 13, header))
-        return false;
-    width = header.width;
-    height = header.height;
-    return true;
 }
 
 bool DecodePngTo(const std::uint8_t* data, std::size_t size, const PixelAllocator& allocate) {

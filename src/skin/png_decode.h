@@ -27,12 +27,9 @@ inline constexpr std::uint64_t kMaxPngPixels = 4096 * 4096;
 // malformed or of a kind this decoder leaves to GDI+. May throw std::bad_alloc.
 bool DecodePng(const std::uint8_t* data, std::size_t size, BgraImage& out);
 
-// The size the header (IHDR, checked with its CRC) of the PNG file `data` gives, when it is
-// of a kind this decoder takes; false otherwise. Reads nothing past the header.
-bool ReadPngSize(const std::uint8_t* data, std::size_t size, std::uint32_t& width, std::uint32_t& height);
-
 // Hands out the memory the pixels go to (laid out as BgraImage::pixels): asked once, when
-// the image's size is known and its data has inflated, for width * height * 4 bytes that
+// the image's size is known and its chunks have checked out (before its data inflates,
+// which goes straight into that memory a row at a time), for width * height * 4 bytes that
 // stay valid while the decode runs. Null refuses the image.
 using PixelAllocator = std::function<std::uint8_t*(std::uint32_t width, std::uint32_t height)>;
 

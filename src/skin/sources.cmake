@@ -7,7 +7,7 @@ list(APPEND LAUNCHER_WIN_SOURCES
   src/skin/art_text.cpp
   src/skin/art_warmup.cpp
   src/skin/bitmap_paint.cpp
-  src/skin/face_predecode.cpp
+  src/skin/ready_face.cpp
   src/skin/gdiplus_png.cpp
   src/skin/layered_skin.cpp
   src/skin/layered_tool.cpp

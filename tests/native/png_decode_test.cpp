@@ -201,6 +201,7 @@ TEST(PngDecode, MixedFiltersSplitDataAndLongMatchesOfALargerImage) {
 struct Malformed {
     const char* what;
     Bytes file;
+    bool inItsData = false; // the chunks check out; the image data does not
 };
 
 std::vector<Malformed> MalformedFiles() {
@@ -231,8 +232,8 @@ std::vector<Malformed> MalformedFiles() {
     cases.push_back({"16-bit", Png(Header(5, 3, 16, 6), idat)});
     cases.push_back({"grey", Png(Header(5, 3, 8, 0), idat)});
     cases.push_back({"interlaced", Png(Header(5, 3, 8, 6, 1), idat)});
-    cases.push_back({"pixels for a taller image", Png(Header(5, 4, 8, 6), idat)});
-    cases.push_back({"pixels for a smaller image", Png(Header(5, 2, 8, 6), idat)});
+    cases.push_back({"pixels for a taller image", Png(Header(5, 4, 8, 6), idat), true});
+    cases.push_back({"pixels for a smaller image", Png(Header(5, 2, 8, 6), idat), true});
     cases.push_back({"no IDAT", [] {
                          Bytes png = kSignature;
                          AddChunk(png, "IHDR", Header(5, 3, 8, 6));
@@ -272,14 +273,14 @@ std::vector<Malformed> MalformedFiles() {
     cases.push_back({"unknown critical chunk", unknownCritical});
     Bytes badFilter = raw;
     badFilter[20 + 1] = 5;
-    cases.push_back({"filter type 5", Png(Header(5, 3, 8, 6), Compress(badFilter, Blocks::Fixed))});
+    cases.push_back({"filter type 5", Png(Header(5, 3, 8, 6), Compress(badFilter, Blocks::Fixed)), true});
     Bytes badAdler = idat;
     badAdler.back() ^= 1;
-    cases.push_back({"bad Adler-32", Png(Header(5, 3, 8, 6), badAdler)});
+    cases.push_back({"bad Adler-32", Png(Header(5, 3, 8, 6), badAdler), true});
     Bytes badZlibHeader = idat;
     badZlibHeader[0] = 0x79; // compression method 9
-    cases.push_back({"bad zlib header", Png(Header(5, 3, 8, 6), badZlibHeader)});
-    cases.push_back({"IDAT cut short", Png(Header(5, 3, 8, 6), Bytes(idat.begin(), idat.end() - 6))});
+    cases.push_back({"bad zlib header", Png(Header(5, 3, 8, 6), badZlibHeader), true});
+    cases.push_back({"IDAT cut short", Png(Header(5, 3, 8, 6), Bytes(idat.begin(), idat.end() - 6)), true});
     return cases;
 }
 
@@ -299,7 +300,8 @@ TEST(PngDecode, MalformedFilesAreRefusedAndLeaveNothing) {
 }
 
 // Into memory the caller hands out: asked once, with the image's size, and only for a file
-// that inflates; the pixels are those DecodePng gives. A refusal fails the decode.
+// whose chunks check out (its data then inflates into it); the pixels are those DecodePng
+// gives. A refusal fails the decode.
 TEST(PngDecode, IntoTheCallersMemory) {
     constexpr std::uint32_t width = 37, height = 11;
     const Bytes pixels = TestPixels(width, height, 4);
@@ -327,33 +329,9 @@ TEST(PngDecode, IntoTheCallersMemory) {
         SCOPED_TRACE(c.what);
         asked.clear();
         EXPECT_FALSE(skin::DecodePngTo(c.file.data(), c.file.size(), allocate));
-        const bool failsInItsRows = std::string(c.what).find("filter") != std::string::npos;
-        EXPECT_TRUE(asked.empty() || failsInItsRows) << "memory asked for a file that failed before its rows";
+        EXPECT_EQ(asked.size(), c.inItsData ? 1u : 0u) << "memory is asked for once the chunks check out";
     }
     EXPECT_FALSE(skin::DecodePngTo(png.data(), png.size(), nullptr));
-}
-
-// The size from the header alone: every file the decoder takes gives it; a header it would
-// refuse, a damaged or a cut header gives none, and nothing past the header is read.
-TEST(PngDecode, SizeFromTheHeaderAlone) {
-    const Bytes png = Png(Header(300, 7, 8, 2), Compress(Bytes(7 * 901, 0), Blocks::Fixed));
-    const std::size_t headerEnd = 8 + 12 + 13;
-    std::uint32_t w = 0, h = 0;
-    // An exact-size heap copy of the header only, so that AddressSanitizer sees any read past it.
-    std::unique_ptr<std::uint8_t[]> header(new std::uint8_t[headerEnd]);
-    std::copy(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(headerEnd), header.get());
-    ASSERT_TRUE(skin::ReadPngSize(header.get(), headerEnd, w, h));
-    EXPECT_EQ(w, 300u);
-    EXPECT_EQ(h, 7u);
-    for (std::size_t cut = 0; cut < headerEnd; ++cut)
-        EXPECT_FALSE(skin::ReadPngSize(header.get(), cut, w, h)) << "cut at " << cut;
-
-    Bytes damaged = png;
-    damaged[8 + 8 + 2] ^= 1; // a bit of the width: the CRC no longer matches
-    EXPECT_FALSE(skin::ReadPngSize(damaged.data(), damaged.size(), w, h));
-    const Bytes paletted = Png(Header(5, 3, 8, 3), Compress(Bytes(3 * 6, 0), Blocks::Fixed));
-    EXPECT_FALSE(skin::ReadPngSize(paletted.data(), paletted.size(), w, h)) << "a kind left to GDI+";
-    EXPECT_FALSE(skin::ReadPngSize(nullptr, 100, w, h));
 }
 
 // Every truncation and every single-bit flip of the image data's zlib stream (the chunk's

@@ -13,7 +13,6 @@
 #include "login_fixture.h"
 #include "resource.h"
 #include "skin/art_cache.h"
-#include "skin/face_predecode.h"
 #include "support/pump.h"
 #include "support/screen.h"
 
@@ -108,25 +107,17 @@ TEST_F(LoginStartOrder, TheFaceIsOnTheScreenBeforeThePageWindowAndItsBrowserAndT
     });
 }
 
-TEST_F(LoginStartOrder, TheFaceComesFromPixelsDecodedAheadAndOtherwiseFromGdiplus) {
+TEST_F(LoginStartOrder, TheFaceComesFromTheLaunchersDecoderWithoutGdiplus) {
     const HINSTANCE module = fw::AfxGetResourceHandle();
     skin::ArtCache& cache = skin::ArtCache::Instance();
-    for (const bool ahead : {true, false}) {
-        SCOPED_TRACE(ahead ? "decoded ahead on the worker" : "nothing decoded ahead");
-        g_skin = nullptr;
-        cache.Release();
-        if (ahead) {
-            ASSERT_TRUE(skin::StartFacePredecode(module, IDR_PNG_LOGIN_FACE));
-        }
-        Run([&](CLoginDlg& dlg) {
-            EXPECT_EQ(dlg.m_png.m_pReadyFace != nullptr, ahead);
-            EXPECT_EQ(cache.Holds(module, IDR_PNG_LOGIN_FACE), !ahead)
-                << "GDI+ decoded the face only without";
-            EXPECT_TRUE(SkinShowsItsFace());
-            EXPECT_EQ(ScreenRect(dlg.m_pActiveDlg->m_hWnd).left, ScreenRect(dlg.m_hWnd).left);
-            dlg.PostMessage(WM_CLOSE);
-        });
-    }
+    cache.Release();
+    Run([&](CLoginDlg& dlg) {
+        EXPECT_NE(dlg.m_png.m_pReadyFace, nullptr);
+        EXPECT_FALSE(cache.Holds(module, IDR_PNG_LOGIN_FACE)) << "GDI+ did not decode the face";
+        EXPECT_TRUE(SkinShowsItsFace());
+        EXPECT_EQ(ScreenRect(dlg.m_pActiveDlg->m_hWnd).left, ScreenRect(dlg.m_hWnd).left);
+        dlg.PostMessage(WM_CLOSE);
+    });
 }
 
 } // namespace

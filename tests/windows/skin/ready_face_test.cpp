@@ -1,6 +1,6 @@
-// The face decoded ahead on a worker thread: the pixels handed to UpdateLayeredWindow are
-// the ones GDI+ draws, the window shows them without a GDI+ decode, and a face the worker
-// cannot decode still shows through GDI+.
+// The face as ready pixels from the launcher's decoder: the pixels handed to
+// UpdateLayeredWindow are the ones GDI+ draws, the window shows them without a GDI+ decode,
+// and a face the decoder refuses still shows through GDI+.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include "framework/handles.h"
 #include "skin/art_cache.h"
 #include "skin/bitmap_paint.h"
-#include "skin/face_predecode.h"
 #include "skin/layered_skin.h"
 #include "skin_test_ids.h"
 #include "support/pump.h"
@@ -45,7 +44,7 @@ struct ReadyFaceTest : ::testing::Test {
     skin::ArtCache& cache = skin::ArtCache::Instance();
 };
 
-TEST_F(ReadyFaceTest, PixelsDecodedOnTheWorkerAreExactlyWhatGdiplusDraws) {
+TEST_F(ReadyFaceTest, ReadyPixelsAreExactlyWhatGdiplusDraws) {
     struct Case {
         const char* what;
         UINT id;
@@ -58,7 +57,6 @@ TEST_F(ReadyFaceTest, PixelsDecodedOnTheWorkerAreExactlyWhatGdiplusDraws) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(skin::StartFacePredecode(module, c.id));
         CLayeredSkin ready;
         ASSERT_TRUE(ready.UseReadyFace(c.id, module));
         EXPECT_FALSE(cache.Holds(module, c.id)) << "no GDI+ decode";
@@ -101,8 +99,6 @@ TEST_F(ReadyFaceTest, TheWindowShowsTheReadyPixelsWithoutAGdiplusDecode) {
     PlainWindow backdrop({100, 100, 400, 300}, kBackdrop);
     ASSERT_EQ(WaitForScreenPixel(150, 150, kBackdrop), kBackdrop);
     PlainWindow window({120, 120, 130, 130}, kWindowColour);
-    ASSERT_TRUE(skin::StartFacePredecode(module, IDP_ALPHA_40X30));
-    EXPECT_FALSE(skin::StartFacePredecode(module, IDP_STRIP_20X80)) << "one decode at a time";
     const unsigned decodes = cache.Decodes();
 
     CLayeredSkin skin;
@@ -120,46 +116,36 @@ TEST_F(ReadyFaceTest, TheWindowShowsTheReadyPixelsWithoutAGdiplusDecode) {
     EXPECT_EQ(ScreenPixel(140, 125), kBackdrop);
     EXPECT_EQ(ScreenPixel(159, 149), kBackdrop);
     EXPECT_EQ(cache.Decodes(), decodes) << "GDI+ decoded nothing";
-    EXPECT_FALSE(skin.UseReadyFace(IDP_ALPHA_40X30, module)) << "the pixels were handed over once";
 }
 
-TEST_F(ReadyFaceTest, AFaceTheWorkerCannotDecodeShowsThroughGdiplus) {
+TEST_F(ReadyFaceTest, AFaceTheDecoderRefusesShowsThroughGdiplus) {
     PlainWindow backdrop({100, 100, 400, 300}, kBackdrop);
     ASSERT_EQ(WaitForScreenPixel(150, 150, kBackdrop), kBackdrop);
     struct Case {
         const char* what;
-        UINT started; // the resource decoded ahead; 0 for none
-        bool starts;  // a worker starts for it
-        UINT shown;
+        UINT id;
     };
     const Case cases[] = {
-        {"nothing decoded ahead", 0, false, IDP_PALETTE_40X30},
-        {"a palette image, whose header the decoder refuses", IDP_PALETTE_40X30, false, IDP_PALETTE_40X30},
-        {"a gamma chunk, which the worker refuses", IDP_GAMMA_40X30, true, IDP_GAMMA_40X30},
-        {"another resource decoded ahead", IDP_STRIP_20X80, true, IDP_ALPHA_40X30},
-        {"a missing resource decoded ahead", IDP_MISSING, false, IDP_ALPHA_40X30},
+        {"a palette image, whose header the decoder refuses", IDP_PALETTE_40X30},
+        {"a gamma chunk, which the decoder refuses", IDP_GAMMA_40X30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlainWindow window({120, 120, 130, 130}, kWindowColour);
-        // A resource that is not there, or one of a kind the decoder refuses, starts no worker.
-        if (c.started) {
-            ASSERT_EQ(skin::StartFacePredecode(module, c.started), c.starts);
-        }
         CLayeredSkin skin;
         skin.m_hWnd = window.hwnd();
-        EXPECT_FALSE(skin.UseReadyFace(c.shown, module));
-        ASSERT_TRUE(skin.UseSharedFace(c.shown, module));
-        EXPECT_TRUE(cache.Holds(module, c.shown));
+        EXPECT_FALSE(skin.UseReadyFace(c.id, module));
+        EXPECT_FALSE(skin.HasFace()) << "no ready face is left behind";
+        ASSERT_TRUE(skin.UseSharedFace(c.id, module));
+        EXPECT_TRUE(cache.Holds(module, c.id));
         skin.UpdateLayered();
         EXPECT_EQ(WaitForScreenPixel(125, 125, kMagenta), kMagenta);
         EXPECT_EQ(ScreenPixel(140, 125), kBackdrop);
-        // A decode that was not taken is still waited for and dropped by the next take.
-        if (c.started && c.started != c.shown) {
-            EXPECT_EQ(skin::TakePredecodedFace(module, c.started) != nullptr, c.started == IDP_STRIP_20X80);
-        }
         cache.Release();
     }
+    CLayeredSkin missing;
+    EXPECT_FALSE(missing.UseReadyFace(IDP_MISSING, module));
+    EXPECT_FALSE(missing.HasFace());
 }
 
 } // namespace
