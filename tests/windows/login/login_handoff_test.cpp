@@ -165,6 +165,12 @@ TEST_F(LoginHandOff, AnotherGameAddressReusesTheGameWindowAndActivatesIt) {
             0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
         ::SetActiveWindow(other);
         first->ShowWindow(SW_HIDE);
+        // Under Wine without a window manager the X input focus stays on the game window
+        // until it is unmapped, and the X server's word of that (a FocusOut) is handled
+        // later; handled after the hand-off has shown and activated the window again, it
+        // would make the desktop the foreground. A player's next address comes long after
+        // the hide; so does this one.
+        PumpFramework(200);
         NavigatePlain(page.m_browser, server.Url(L"/second?gameClient=pc"));
         EXPECT_EQ(RequestsFor("/second?gameClient=pc"), 1u);
         EXPECT_EQ(app.m_pGameDlg, first);
