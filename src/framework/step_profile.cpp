@@ -68,8 +68,6 @@ void EnableStepProfile() noexcept {
     StartClock();
 }
 
-bool StepProfileEnabled() noexcept { return Decide(); }
-
 void MarkStep(const char* step) noexcept {
     if (!Decide()) return;
     LARGE_INTEGER now{};

@@ -13,12 +13,11 @@ struct ProfileMark {
 };
 
 // Records `step` (a string literal) with the time since the process was created. Safe on
-// worker threads once a first mark or StepProfileEnabled() has run on the main thread.
+// worker threads once a first mark has run on the main thread.
 void MarkStep(const char* step) noexcept;
 
 // Turns marking on for this process without writing a file (in-process benchmarks).
 void EnableStepProfile() noexcept;
-bool StepProfileEnabled() noexcept;
 
 // The marks recorded since the last call, oldest first; at most `capacity` are kept.
 std::size_t TakeStepMarks(ProfileMark* out, std::size_t capacity) noexcept;
