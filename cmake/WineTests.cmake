@@ -17,6 +17,23 @@ if(NOT LAUNCHER_GTEST_SOURCE_DIR)
 endif()
 add_subdirectory(${LAUNCHER_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
+# The test programs' own code is compiled at -O1 with the Windows and GoogleTest headers
+# precompiled once (they are most of each test file's compile time, and the build of the
+# tests most of the CI's). The launcher's code in them is launcher_win, built as the
+# product is. The header set is compiled by wine_test_headers, whose options each test
+# program repeats, so that the compiler accepts the precompiled form for it.
+set(LAUNCHER_TEST_CODE_OPTIONS -O1)
+target_compile_options(gtest PRIVATE ${LAUNCHER_TEST_CODE_OPTIONS})
+target_compile_options(gtest_main PRIVATE ${LAUNCHER_TEST_CODE_OPTIONS})
+add_library(wine_test_headers OBJECT ${CMAKE_SOURCE_DIR}/tests/windows/support/precompiled_headers.cpp)
+target_link_libraries(wine_test_headers PRIVATE launcher_win gtest)
+target_compile_options(wine_test_headers PRIVATE ${LAUNCHER_TEST_CODE_OPTIONS})
+launcher_warnings(wine_test_headers)
+target_precompile_headers(wine_test_headers PRIVATE
+  <windows.h> <commctrl.h> <exdisp.h> <exdispid.h> <olectl.h> <shlobj.h>
+  <functional> <memory> <string> <utility> <vector>
+  <gtest/gtest.h>)
+
 set(LAUNCHER_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
 configure_file(${CMAKE_SOURCE_DIR}/tools/wine-run.in ${LAUNCHER_WINE_RUN}
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
@@ -33,7 +50,8 @@ function(add_wine_test name)
   target_link_libraries(${name} PRIVATE launcher_win wine_test_support wine_test_poisoned_heap wine_test_login_address gtest_main)
   target_link_options(${name} PRIVATE ${LAUNCHER_STATIC_LINK})
   launcher_warnings(${name})
-  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:RC>:-c65001>)
+  target_compile_options(${name} PRIVATE ${LAUNCHER_TEST_CODE_OPTIONS} $<$<COMPILE_LANGUAGE:RC>:-c65001>)
+  target_precompile_headers(${name} REUSE_FROM wine_test_headers)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
