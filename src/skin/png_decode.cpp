@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -139,18 +140,30 @@ std::uint8_t Premultiply(std::uint8_t colour, std::uint8_t alpha) noexcept {
 }
 
 void ToBgra(const std::uint8_t* row, std::uint32_t width, std::size_t bpp, std::uint8_t* out) noexcept {
-    for (std::uint32_t x = 0; x < width; ++x, row += bpp, out += 4) {
-        const std::uint8_t alpha = bpp == 4 ? row[3] : 255;
-        if (alpha == 255) {
-            out[0] = row[2];
-            out[1] = row[1];
-            out[2] = row[0];
-        } else {
-            out[0] = Premultiply(row[2], alpha);
-            out[1] = Premultiply(row[1], alpha);
-            out[2] = Premultiply(row[0], alpha);
+    if (bpp == 4) {
+        // A pixel at a time as one word: opaque and fully transparent pixels, nearly all of
+        // the artwork's, need no arithmetic.
+        static_assert(std::endian::native == std::endian::little);
+        for (std::uint32_t x = 0; x < width; ++x, row += 4, out += 4) {
+            std::uint32_t rgba; // red in the low byte, alpha in the high one
+            std::memcpy(&rgba, row, 4);
+            const std::uint8_t alpha = row[3];
+            std::uint32_t bgra = 0;
+            if (alpha == 255) {
+                bgra = (rgba & 0xFF00FF00u) | ((rgba >> 16) & 0xFFu) | ((rgba & 0xFFu) << 16);
+            } else if (alpha != 0) {
+                bgra = Premultiply(row[2], alpha) | (std::uint32_t{Premultiply(row[1], alpha)} << 8) |
+                       (std::uint32_t{Premultiply(row[0], alpha)} << 16) | (std::uint32_t{alpha} << 24);
+            }
+            std::memcpy(out, &bgra, 4);
         }
-        out[3] = alpha;
+        return;
+    }
+    for (std::uint32_t x = 0; x < width; ++x, row += 3, out += 4) {
+        out[0] = row[2];
+        out[1] = row[1];
+        out[2] = row[0];
+        out[3] = 255;
     }
 }
 
