@@ -7,10 +7,17 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup-deps.sh || { echo "dependency set-up failed"; exit 1; }
+echo "== dependencies ready after ${SECONDS} s"
 
 failed=0
 failed_steps=()
-run() { echo "== $*"; "$@" || { failed=1; failed_steps+=("$*"); }; }
+# Each step's own time follows it, so that a slow CI run shows where its time went.
+run() {
+  local started=$SECONDS
+  echo "== $*"
+  "$@" || { failed=1; failed_steps+=("$*"); }
+  echo "== $(($SECONDS - started)) s: $*"
+}
 
 run cmake --preset native >/dev/null
 run cmake --build --preset native
@@ -31,5 +38,6 @@ run ctest --preset windows --output-junit "$PWD/build/windows/junit.xml"
 
 # One closing line over all CTest runs.
 python3 tools/summarize-ctest.py build/native/junit.xml build/windows/junit.xml
+echo "== all steps took ${SECONDS} s"
 for step in "${failed_steps[@]}"; do echo "step failed: $step"; done
 [ $failed = 0 ]
