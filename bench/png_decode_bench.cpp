@@ -1,6 +1,7 @@
-// Decode benchmark: the launcher's PNG decoder (skin/png_decode.h) on one file, the same
-// path the login face takes on its worker, timed alone with the process's other work out
-// of the way. Prints each run and the median and the fastest in milliseconds.
+// Decode benchmark: the launcher's PNG decoder (skin/png_decode.h) on one file, with the
+// checks the login face is decoded with (skin/ready_face.cpp), timed alone with the
+// process's other work out of the way. Prints each run and the median and the fastest in
+// milliseconds.
 //
 //   png_decode_bench.exe <file.png> [runs]     default 31 runs, after one unmeasured warm-up
 #include <windows.h>
@@ -53,14 +54,15 @@ int wmain(int argc, wchar_t** argv) {
         pixels.resize(std::size_t{width} * height * 4);
         return pixels.data();
     };
-    if (!skin::DecodePngTo(png.data(), png.size(), allocate)) {
+    constexpr skin::PngChecks checks = skin::PngChecks::ChunkCrcsOnly; // as the login face's
+    if (!skin::DecodePngTo(png.data(), png.size(), allocate, checks)) {
         std::fputs("the decoder refused the file\n", stderr);
         return 1;
     }
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         const double t0 = Now(frequency);
-        const bool ok = skin::DecodePngTo(png.data(), png.size(), allocate);
+        const bool ok = skin::DecodePngTo(png.data(), png.size(), allocate, checks);
         times.push_back(Now(frequency) - t0);
         if (!ok) return 1;
     }

@@ -28,14 +28,15 @@ std::uint32_t ChunkCrc(const std::uint8_t* typeAndData, std::size_t size) noexce
 }
 
 // Inflates a zlib stream a row at a time, so that the image is never held twice. A stream
-// zlib refuses (bad header, code, distance or Adler-32), one that ends before the last row
-// and one with data past it all fail.
+// zlib refuses (bad header, code, distance or, when it is checked, Adler-32), one that ends
+// before the last row and one with data past it all fail.
 class RowInflater {
 public:
-    RowInflater(const std::uint8_t* in, uInt inSize) noexcept {
+    RowInflater(const std::uint8_t* in, uInt inSize, bool checkAdler32) noexcept {
         m_z.next_in = const_cast<Bytef*>(in); // zlib's interface is not const; it only reads
         m_z.avail_in = inSize;
         m_ready = inflateInit(&m_z) == Z_OK;
+        if (m_ready && !checkAdler32) m_ready = inflateValidate(&m_z, 0) == Z_OK;
     }
     ~RowInflater() {
         if (m_ready) inflateEnd(&m_z);
@@ -60,7 +61,7 @@ public:
         return true;
     }
 
-    // True when the stream, its Adler-32 checked, ends where the last row did.
+    // True when the stream (its Adler-32 checked, if asked) ends where the last row did.
     bool EndsHere() noexcept {
         if (m_ended) return true;
         std::uint8_t spare = 0;
@@ -189,7 +190,7 @@ bool ReadHeader(const std::uint8_t* data, std::uint32_t length, Header& header) 
     return true;
 }
 
-bool Decode(const std::uint8_t* data, std::size_t size, const PixelAllocator& allocate) {
+bool Decode(const std::uint8_t* data, std::size_t size, const PixelAllocator& allocate, PngChecks checks) {
     if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) return false;
     Header header;
     bool haveHeader = false, idatEnded = false, ended = false;
@@ -233,7 +234,8 @@ bool Decode(const std::uint8_t* data, std::size_t size, const PixelAllocator& al
     const std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[2 * (stride + 1)]);
     std::uint8_t* line = rows.get();
     std::uint8_t* above = rows.get() + stride + 1;
-    RowInflater inflater(compressed.data(), static_cast<uInt>(compressed.size()));
+    RowInflater inflater(
+        compressed.data(), static_cast<uInt>(compressed.size()), checks == PngChecks::ChunkCrcsAndAdler32);
     if (!inflater.Ready()) return false;
     for (std::uint32_t y = 0; y < header.height; ++y) {
         if (!inflater.Next(line, static_cast<uInt>(stride + 1))) return false;
@@ -255,13 +257,14 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, BgraImage& out) {
         out.pixels.resize(std::size_t{width} * height * 4);
         return out.pixels.data();
     };
-    if (Decode(data, size, intoOut)) return true;
+    if (Decode(data, size, intoOut, PngChecks::ChunkCrcsAndAdler32)) return true;
     out = BgraImage{};
     return false;
 }
 
-bool DecodePngTo(const std::uint8_t* data, std::size_t size, const PixelAllocator& allocate) {
-    return data && allocate && Decode(data, size, allocate);
+bool DecodePngTo(const std::uint8_t* data, std::size_t size, const PixelAllocator& allocate,
+                 PngChecks checks) {
+    return data && allocate && Decode(data, size, allocate, checks);
 }
 
 } // namespace skin

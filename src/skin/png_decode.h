@@ -33,9 +33,19 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, BgraImage& out);
 // stay valid while the decode runs. Null refuses the image.
 using PixelAllocator = std::function<std::uint8_t*(std::uint32_t width, std::uint32_t height)>;
 
+// What the decoder checks of a file's integrity. Every chunk's CRC-32 is always checked,
+// and it covers the stored bytes; the image data's Adler-32, a sum over the inflated bytes,
+// catches only what a faulty encoder wrote and the CRC-32 then vouched for. So the
+// executable's own artwork, which our tools wrote, can skip it: it costs a fifth of the decode.
+enum class PngChecks {
+    ChunkCrcsAndAdler32,
+    ChunkCrcsOnly,
+};
+
 // Decodes the PNG file `data` into the memory `allocate` hands out. False when the file is
 // malformed, of a kind this decoder leaves to GDI+, or refused by `allocate`; whatever was
 // written to the memory then means nothing. May throw std::bad_alloc.
-bool DecodePngTo(const std::uint8_t* data, std::size_t size, const PixelAllocator& allocate);
+bool DecodePngTo(const std::uint8_t* data, std::size_t size, const PixelAllocator& allocate,
+                 PngChecks checks = PngChecks::ChunkCrcsAndAdler32);
 
 } // namespace skin

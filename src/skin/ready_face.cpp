@@ -25,7 +25,8 @@ std::unique_ptr<ReadyFace> DecodeReadyFace(HINSTANCE module, UINT id) noexcept {
         return face->bits;
     };
     try {
-        if (DecodePngTo(bytes, size, intoANewBitmap)) return face;
+        // The executable's own artwork: its chunks' CRC-32s show it intact (png_decode.h).
+        if (DecodePngTo(bytes, size, intoANewBitmap, PngChecks::ChunkCrcsOnly)) return face;
     } catch (const std::bad_alloc&) {
         // GDI+ decodes the face instead.
     }

@@ -334,6 +334,42 @@ TEST(PngDecode, IntoTheCallersMemory) {
     EXPECT_FALSE(skin::DecodePngTo(png.data(), png.size(), nullptr));
 }
 
+// With the chunks' CRC-32s as the only check (the executable's own artwork): every bit of
+// the stored image data flipped is still refused, by its chunk's CRC-32; a wrong Adler-32
+// under a CRC-32 that vouches for it, which only the sum catches, then goes through with the
+// pixels as encoded; every other malformed file is refused as before.
+TEST(PngDecode, WithTheChunkCrcsAloneEveryChangedStoredBitIsStillRefused) {
+    Bytes memory;
+    const auto allocate = [&memory](std::uint32_t w, std::uint32_t h) {
+        memory.assign(std::size_t{w} * h * 4, 0xCD);
+        return memory.data();
+    };
+    for (const Malformed& c : MalformedFiles()) {
+        SCOPED_TRACE(c.what);
+        const bool onlyTheSumIsWrong = std::string(c.what) == "bad Adler-32";
+        EXPECT_EQ(skin::DecodePngTo(c.file.data(), c.file.size(), allocate, skin::PngChecks::ChunkCrcsOnly),
+                  onlyTheSumIsWrong);
+        if (onlyTheSumIsWrong) {
+            EXPECT_EQ(memory, ExpectedBgra(TestPixels(5, 3, 4), 4));
+        }
+    }
+
+    constexpr std::uint32_t width = 24, height = 8;
+    const Bytes pixels = TestPixels(width, height, 4);
+    const Bytes idat = Compress(FilterRows(pixels, width * 4, 4, 0), Blocks::Dynamic);
+    const Bytes png = Png(Header(width, height, 8, 6), idat);
+    ASSERT_TRUE(skin::DecodePngTo(png.data(), png.size(), allocate, skin::PngChecks::ChunkCrcsOnly));
+    EXPECT_EQ(memory, ExpectedBgra(pixels, 4));
+    const std::size_t idatData = kSignature.size() + 12 + 13 + 8; // past IHDR, IDAT's length and type
+    for (std::size_t bit = 0; bit < idat.size() * 8; ++bit) {
+        Bytes flipped = png;
+        flipped[idatData + bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+        EXPECT_FALSE(
+            skin::DecodePngTo(flipped.data(), flipped.size(), allocate, skin::PngChecks::ChunkCrcsOnly))
+            << "bit " << bit << " flipped";
+    }
+}
+
 // Every truncation and every single-bit flip of the image data's zlib stream (the chunk's
 // CRC made to match, so that each reaches the inflate), for each block type: a stream is
 // accepted only whole (a flip can hit the unused bits before the checksum) and then gives
