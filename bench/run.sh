@@ -70,11 +70,12 @@ profile_dir=$(mktemp -d)
 start_to_window() {
     local exe=$1 t0 t1= tf= id deadline
     local profile_file=$profile_dir/$(basename "$exe").$RANDOM.txt
+    local output=$profile_dir/wine-output.txt # kept for the message of a failed start
     t0=$(date +%s%N)
     if [ "$profile" = 1 ]; then
-        QORVI_STEP_PROFILE="Z:${profile_file//\//\\}" wine "$exe" >/dev/null 2>&1 &
+        QORVI_STEP_PROFILE="Z:${profile_file//\//\\}" wine "$exe" >"$output" 2>&1 &
     else
-        wine "$exe" >/dev/null 2>&1 &
+        wine "$exe" >"$output" 2>&1 &
     fi
     current_pid=$!
     deadline=$((t0 + deadline_s * 1000000000))
@@ -90,7 +91,13 @@ start_to_window() {
             break
         fi
         if [ "$(date +%s%N)" -gt "$deadline" ] || ! kill -0 "$current_pid" 2>/dev/null; then
-            echo "no visible titled window of $(basename "$exe") within ${deadline_s} s" >&2
+            local how="still running"
+            if ! kill -0 "$current_pid" 2>/dev/null; then
+                wait "$current_pid" 2>/dev/null
+                how="ended with exit code $?"
+            fi
+            echo "no visible titled window of $(basename "$exe") within ${deadline_s} s ($how); its output:" >&2
+            tail -n 20 "$output" >&2
             return 1
         fi
         sleep 0.002
