@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "framework/app.h"
+#include "framework/resource_bytes.h"
 #include "framework/template_parse.h"
 
 namespace fw {
@@ -105,11 +106,10 @@ CDialog::~CDialog() = default;
 
 HWND CDialog::CreateFromTemplate(HWND owner) {
     HINSTANCE module = AfxGetResourceHandle();
-    HRSRC res = ::FindResourceW(module, MAKEINTRESOURCEW(m_nIDHelp), MAKEINTRESOURCEW(5) /*RT_DIALOG*/);
-    HGLOBAL data = res ? ::LoadResource(module, res) : nullptr;
-    auto* tmpl = data ? static_cast<const DLGTEMPLATE*>(::LockResource(data)) : nullptr;
+    const std::span<const BYTE> bytes = ResourceBytes(module, MAKEINTRESOURCEW(5) /*RT_DIALOG*/, m_nIDHelp);
+    auto* tmpl = reinterpret_cast<const DLGTEMPLATE*>(bytes.data());
     if (!tmpl) return nullptr;
-    std::size_t size = ::SizeofResource(module, res);
+    std::size_t size = bytes.size();
 
     // The items the window places itself come out first, then the ActiveX items (created in
     // WM_INITDIALOG, before OnInitDialog).

@@ -5,6 +5,7 @@
 #include "framework/occ_container.h"
 #include "framework/occ_site.h"
 #include "framework/occ_template.h"
+#include "framework/resource_bytes.h"
 #include "framework/wnd.h"
 
 namespace fw {
@@ -17,15 +18,6 @@ class TemplateControls final : public DialogControls {
 public:
     occ::SplitTemplate split;
 };
-
-// Resource bytes and size, or null.
-const BYTE* LoadResourceBytes(HINSTANCE module, UINT id, WORD type, std::size_t* size) {
-    HRSRC res = ::FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(type));
-    HGLOBAL data = res ? ::LoadResource(module, res) : nullptr;
-    const void* bytes = data ? ::LockResource(data) : nullptr;
-    *size = bytes ? ::SizeofResource(module, res) : 0;
-    return static_cast<const BYTE*>(bytes);
-}
 
 // The occ:: functions as the window core and dialog creation call them.
 class OccControlHost final : public ControlHost {
@@ -93,9 +85,9 @@ const DLGTEMPLATE* PreCreateDialog(HINSTANCE module, UINT templateId, const DLGT
     auto controls = std::make_unique<TemplateControls>();
     try {
         if (!SplitDialogTemplate(reinterpret_cast<const BYTE*>(tmpl), size, controls->split)) return tmpl;
-        std::size_t initSize = 0;
-        const BYTE* init = LoadResourceBytes(module, templateId, RT_DLGINIT_TYPE, &initSize);
-        for (DlgInitRecord& rec : ParseDlgInit(init, initSize)) {
+        const std::span<const BYTE> init =
+            ResourceBytes(module, MAKEINTRESOURCEW(RT_DLGINIT_TYPE), templateId);
+        for (DlgInitRecord& rec : ParseDlgInit(init.data(), init.size())) {
             if (rec.message != WM_OCC_LOADFROMSTREAM) continue;
             for (ControlItem& item : controls->split.controls) {
                 if (item.id != rec.ctrlId || item.hasPersisted) continue;

@@ -17,6 +17,7 @@ list(APPEND LAUNCHER_WIN_SOURCES
   src/framework/occ_manager.cpp
   src/framework/occ_site.cpp
   src/framework/occ_template.cpp
+  src/framework/resource_bytes.cpp
   src/framework/step_profile.cpp
   src/framework/tooltip.cpp
   src/framework/win_thread.cpp

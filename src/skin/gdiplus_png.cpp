@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/handles.h"
+#include "framework/resource_bytes.h"
 #include "skin/gdiplus_new.h"
 #include "skin/global_memory.h"
 
@@ -25,20 +26,16 @@ void CGdiPlusPngResource::Empty() noexcept {
 
 bool CGdiPlusPngResource::LoadFromResource(UINT id, HINSTANCE module) {
     Empty();
-    HRSRC res = ::FindResourceW(module, MAKEINTRESOURCEW(id), kPngType);
-    if (!res) return false;
-    const DWORD size = ::SizeofResource(module, res);
-    if (size == 0) return false;
-    HGLOBAL resData = ::LoadResource(module, res);
-    const void* bytes = resData ? ::LockResource(resData) : nullptr;
-    if (!bytes) return false;
+    const std::span<const BYTE> bytes = fw::ResourceBytes(module, kPngType, id);
+    if (bytes.empty()) return false;
+    const std::size_t size = bytes.size();
 
     // Declared in the order that unwinds a failure as image, lock, block.
     skin::UniqueGlobal block(::GlobalAlloc(GMEM_MOVEABLE, size));
     if (!block) return false;
     skin::GlobalLockGuard lock(block.get());
     if (!lock.data()) return false;
-    std::memcpy(lock.data(), bytes, size);
+    std::memcpy(lock.data(), bytes.data(), size);
 
     fw::ComPtr<IStream> stream;
     if (::CreateStreamOnHGlobal(block.get(), FALSE, stream.put()) != S_OK) return false;
@@ -54,18 +51,14 @@ bool CGdiPlusPngResource::LoadFromResource(UINT id, HINSTANCE module) {
 }
 
 std::unique_ptr<Gdiplus::Image> LoadPngImage(HINSTANCE module, UINT id) {
-    HRSRC res = ::FindResourceW(module, MAKEINTRESOURCEW(id & 0xFFFF), kPngType);
-    if (!res) return nullptr;
-    const DWORD size = ::SizeofResource(module, res);
-    HGLOBAL resData = ::LoadResource(module, res);
-    if (!resData) return nullptr;
-    skin::UniqueGlobal block(::GlobalAlloc(GMEM_MOVEABLE, size));
+    const std::span<const BYTE> bytes = fw::ResourceBytes(module, kPngType, id & 0xFFFF);
+    if (!bytes.data()) return nullptr;
+    skin::UniqueGlobal block(::GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
     if (!block) return nullptr;
     {
-        const void* bytes = ::LockResource(resData);
         skin::GlobalLockGuard lock(block.get());
-        if (!bytes || !lock.data()) return nullptr;
-        std::memcpy(lock.data(), bytes, size);
+        if (!lock.data()) return nullptr;
+        std::memcpy(lock.data(), bytes.data(), bytes.size());
     }
     fw::ComPtr<IStream> stream;
     if (FAILED(::CreateStreamOnHGlobal(block.get(), TRUE, stream.put()))) return nullptr;

@@ -2,17 +2,15 @@
 
 #include <new>
 
+#include "framework/resource_bytes.h"
 #include "skin/bitmap_paint.h"
 #include "skin/png_decode.h"
 
 namespace skin {
 
 std::unique_ptr<ReadyFace> DecodeReadyFace(HINSTANCE module, UINT id) noexcept {
-    HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(id), L"PNG");
-    const DWORD size = resource ? ::SizeofResource(module, resource) : 0;
-    HGLOBAL loaded = size ? ::LoadResource(module, resource) : nullptr;
-    const auto* bytes = static_cast<const std::uint8_t*>(loaded ? ::LockResource(loaded) : nullptr);
-    std::unique_ptr<ReadyFace> face(bytes ? new (std::nothrow) ReadyFace : nullptr);
+    const std::span<const BYTE> png = fw::ResourceBytes(module, L"PNG", id);
+    std::unique_ptr<ReadyFace> face(png.empty() ? nullptr : new (std::nothrow) ReadyFace);
     if (!face) return nullptr;
     // The bitmap is made once the decoder knows the size, and the rows go straight into it.
     const auto intoANewBitmap = [&face](std::uint32_t width, std::uint32_t height) -> std::uint8_t* {
@@ -26,7 +24,7 @@ std::unique_ptr<ReadyFace> DecodeReadyFace(HINSTANCE module, UINT id) noexcept {
     };
     try {
         // The executable's own artwork: its chunks' CRC-32s show it intact (png_decode.h).
-        if (DecodePngTo(bytes, size, intoANewBitmap, PngChecks::ChunkCrcsOnly)) return face;
+        if (DecodePngTo(png.data(), png.size(), intoANewBitmap, PngChecks::ChunkCrcsOnly)) return face;
     } catch (const std::bad_alloc&) {
         // GDI+ decodes the face instead.
     }
